@@ -1,0 +1,37 @@
+#include "writer.h"
+
+writer::TextBuffer g_buffer;
+
+namespace {
+// Writers stop at their next letter; a pass after the stop request is at most one letter, one
+// display and one pause long, and writers queued on a guard each take it and give it back at
+// once. So the roster empties within a few pauses; if it does not (a writer waiting for an event
+// that nobody is left to set), the process ends without running anything further.
+constexpr DWORD kStopBudgetMs = 1000;
+
+writer::Roster g_writers;
+}  // namespace
+
+writer::Roster& Win32Writers::Writers() { return g_writers; }
+
+CWinThread* Win32Writers::StartSuspended(Routine routine, void* pane) {
+    return AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+}
+
+void StartWriter(AFX_THREADPROC routine, CStatic* pane) {
+    Win32Writers platform;
+    writer::StartWriter(platform, routine, pane);
+}
+
+void StopWriters() {
+    g_writers.RequestStop();
+    DWORD start = ::GetTickCount();
+    while (g_writers.Live() > 0) {
+        DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= kStopBudgetMs) ::TerminateProcess(::GetCurrentProcess(), 0);
+        // Writers in their display step wait for this thread: serve their WM_SETTEXT.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+        MSG message;
+        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}

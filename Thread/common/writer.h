@@ -1,0 +1,37 @@
+// The writer core bound to the program's platform: the process-wide buffer and roster, the real
+// thread, pane and sleep operations, and the shutdown that waits for every writer.
+#pragma once
+
+#include "../afx/thread.h"
+#include "../afx/wnd.h"
+#include "writer_core.h"
+
+// The shared text buffer of the process: zero at start, written only by writers (and, in one
+// demo, filled once when its dialog opens), never cleared.
+extern writer::TextBuffer g_buffer;
+
+struct Win32Writers {
+    using Routine = AFX_THREADPROC;
+
+    writer::TextBuffer& Buffer() { return g_buffer; }
+    writer::Roster& Writers();
+    CWinThread* StartSuspended(Routine routine, void* pane);
+    void Resume(CWinThread* thread) { thread->ResumeThread(); }
+    // Called on a writer's thread; blocks until the pane's user-interface thread took the text.
+    void SetText(void* pane, const char* text) { static_cast<CStatic*>(pane)->SetWindowText(text); }
+    void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+};
+
+// Starts a writer thread running routine with its pane. User-interface thread only.
+void StartWriter(AFX_THREADPROC routine, CStatic* pane);
+
+// The body of every writer routine, run on the writer's thread; always returns 0.
+template <class Steps = writer::NoSteps>
+UINT RunWriter(LPVOID pane, char letter, Steps steps = {}) {
+    Win32Writers platform;
+    return writer::RunWriter(platform, pane, letter, steps);
+}
+
+// Asks every writer to stop and waits until all have returned, handling the messages they send
+// to their panes meanwhile. User-interface thread only, while the panes' windows still exist.
+void StopWriters();

@@ -1,0 +1,107 @@
+// The experiment every demo runs: writer threads store one letter at a time into one shared text
+// buffer and, after every letter, show the whole buffer in a pane of their own.
+//
+// This header knows nothing of Windows. The four platform operations a writer needs (start a
+// thread suspended, resume it, set a pane's text, sleep) come from a Platform type, so that the
+// same core runs in the programs and, with test doubles, in native unit tests:
+//
+//   struct Platform {
+//       using Routine = ...;                                    // a thread routine
+//       TextBuffer& Buffer();  Roster& Writers();
+//       Thread* StartSuspended(Routine routine, void* pane);    // null when no thread starts
+//       void Resume(Thread* thread);                            // thread may end and vanish
+//       void SetText(void* pane, const char* text);             // returns once the pane has it
+//       void Sleep(unsigned milliseconds);
+//   };
+#pragma once
+
+#include <atomic>
+
+namespace writer {
+
+constexpr int kCells = 256;
+constexpr unsigned kPauseMs = 10;
+
+// A displayed text: the cells up to the first zero, 256 at most, and a terminating zero.
+using Text = char[kCells + 1];
+
+// The shared buffer: 256 cells and a terminating cell that nothing writes. Writers run on many
+// threads at once with no lock, so every cell is read and written whole (an atomic 8-bit cell);
+// relaxed ordering suffices, since the demos order threads only through their own guard.
+class TextBuffer {
+public:
+    void Store(int cell, char letter) { m_cells[cell].store(letter, std::memory_order_relaxed); }
+    char Load(int cell) const { return m_cells[cell].load(std::memory_order_relaxed); }
+    void Fill(char letter) {
+        for (int cell = 0; cell < kCells; ++cell) Store(cell, letter);
+    }
+
+    // Copies the displayed text into out on the calling thread; returns its length.
+    int CopyText(Text& out) const {
+        int length = 0;
+        for (char c; length < kCells && (c = Load(length)) != 0; ++length) out[length] = c;
+        out[length] = 0;
+        return length;
+    }
+
+private:
+    std::atomic<char> m_cells[kCells + 1] = {};
+};
+
+// The writers that have been started and have not yet returned, and whether they are asked to
+// stop. Shutdown asks them to stop and waits until none is left, so that nothing a writer uses
+// (its pane, its guard) is destroyed under it.
+class Roster {
+public:
+    void Enlist() { m_live.fetch_add(1); }
+    void Discharge() { m_live.fetch_sub(1); }
+    int Live() const { return m_live.load(); }
+
+    void RequestStop() { m_stopRequested.store(true); }
+    bool StopRequested() const { return m_stopRequested.load(); }
+
+private:
+    std::atomic<int> m_live{0};
+    std::atomic<bool> m_stopRequested{false};
+};
+
+// The steps of a writer that has none before or after its letters.
+struct NoSteps {
+    void Before() {}
+    void After() {}
+};
+
+// Runs one writer on the calling thread: empty the pane, the BEFORE step, one pass over cells
+// 0 to 255 showing the buffer and pausing after each letter, the AFTER step. A stop request cuts
+// the pass short, but the AFTER step still runs, so a guard taken before is always given back.
+template <class Platform, class Steps>
+unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
+    TextBuffer& buffer = platform.Buffer();
+    platform.SetText(pane, "");
+    steps.Before();
+    Text text;
+    for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
+        buffer.Store(cell, letter);
+        buffer.CopyText(text);
+        platform.SetText(pane, text);
+        platform.Sleep(kPauseMs);
+    }
+    steps.After();
+    platform.Writers().Discharge();  // the writer's last use of anything shared
+    return 0;
+}
+
+// Starts one writer thread, suspended and then resumed at once, and keeps nothing. A thread that
+// cannot be created is dropped: there is no thread object to touch and nothing to report.
+template <class Platform>
+void StartWriter(Platform& platform, typename Platform::Routine routine, void* pane) {
+    platform.Writers().Enlist();  // before the thread exists, which discharges it at its end
+    auto* thread = platform.StartSuspended(routine, pane);
+    if (thread == nullptr) {
+        platform.Writers().Discharge();
+        return;
+    }
+    platform.Resume(thread);
+}
+
+}  // namespace writer
