@@ -1,0 +1,81 @@
+// Semaphore: three writers under a semaphore of one, two or three units write one at a time, two
+// at a time or all together.
+#include <atomic>
+
+#include "../common/demo_app.h"
+#include "../common/writer.h"
+#include "SemaphoreDlg.h"
+#include "resource.h"
+
+// "应用程序向导生成的本地应用程序" in code page 936: the program is ANSI, and the escapes keep the
+// bytes whatever encoding this file is read in.
+constexpr char kRegistryKey[] =
+    "\xD3\xA6\xD3\xC3\xB3\xCC\xD0\xF2\xCF\xF2\xB5\xBC\xC9\xFA\xB3\xC9\xB5\xC4\xB1\xBE\xB5\xD8\xD3\xA6"
+    "\xD3\xC3\xB3\xCC\xD0\xF2";
+static_assert(sizeof(kRegistryKey) == 30 + 1);
+
+class CSemaphoreApp : public CDemoApp<CSemaphoreDlg, kRegistryKey> {};
+
+CSemaphoreApp g_app;
+
+// The semaphore of the latest click, null before the first. Written by the user-interface thread,
+// read by writers; the semaphores it replaces stay open until the process ends.
+std::atomic<HANDLE> g_hSemaphore{nullptr};
+
+// Writer threads.
+
+// A writer gives its unit back to the semaphore it took it from, not to whatever g_hSemaphore
+// holds by then: a click during a run replaces it, and the earlier run's units belong to the
+// earlier semaphore.
+struct SemaphoreUnit {
+    HANDLE semaphore = nullptr;
+    void Before() {
+        semaphore = g_hSemaphore.load();
+        ::WaitForSingleObject(semaphore, INFINITE);
+    }
+    void After() { ::ReleaseSemaphore(semaphore, 1, nullptr); }
+};
+
+UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{}); }
+UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SemaphoreUnit{}); }
+UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', SemaphoreUnit{}); }
+
+// The dialog.
+
+BEGIN_MESSAGE_MAP(CSemaphoreDlg, CDemoDlg)
+    ON_BN_CLICKED(IDC_CLOSE, &CSemaphoreDlg::OnClickedClose)
+    ON_BN_CLICKED(IDC_REFRESH, &CSemaphoreDlg::OnClickedRefresh)
+    ON_BN_CLICKED(IDC_ONE, &CSemaphoreDlg::OnClickedOne)
+    ON_BN_CLICKED(IDC_TWO, &CSemaphoreDlg::OnClickedTwo)
+    ON_BN_CLICKED(IDC_THREE, &CSemaphoreDlg::OnClickedThree)
+END_MESSAGE_MAP()
+
+void CSemaphoreDlg::DoDataExchange(CDataExchange* dx) {
+    CDemoDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PANE3, m_pane3);
+    DDX_Control(dx, IDC_PANE2, m_pane2);
+    DDX_Control(dx, IDC_PANE1, m_pane1);
+}
+
+void CSemaphoreDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3}); }
+
+void CSemaphoreDlg::OnClickedOne() {
+    g_hSemaphore = ::CreateSemaphoreA(nullptr, 1, 1, nullptr);
+    StartThreeWriters();
+}
+
+void CSemaphoreDlg::OnClickedTwo() {
+    g_hSemaphore = ::CreateSemaphoreA(nullptr, 2, 2, nullptr);
+    StartThreeWriters();
+}
+
+void CSemaphoreDlg::OnClickedThree() {
+    g_hSemaphore = ::CreateSemaphoreA(nullptr, 3, 3, nullptr);
+    StartThreeWriters();
+}
+
+void CSemaphoreDlg::StartThreeWriters() {
+    StartWriter(WriteO, &m_pane1);
+    StartWriter(WriteT, &m_pane2);
+    StartWriter(WriteH, &m_pane3);
+}
