@@ -17,6 +17,8 @@ struct PairDemo {
     char background;  // what the cells hold before the first pass; 0 for zero cells
 };
 
+void PrintTo(const PairDemo& demo, std::ostream* out) { *out << demo.name; }
+
 const PairDemo kPairDemos[] = {
     {"Mutex", 1007, 1006, 1003, 1002, 1000, 0},
     {"Vestrel", 1000, 1002, 1007, 1005, 1003, 'I'},

@@ -1,0 +1,69 @@
+// CLOSE and Esc end every program at once, also while writers write or wait: the process exits
+// with code 0 and without a crash.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "demo_process.h"
+
+namespace {
+
+enum class Closing { kCloseButton, kEscape };
+
+struct CloseCase {
+    const char* label;
+    const char* program;
+    int startButton;  // 0: close with no writer started
+    int clicks;
+    std::vector<int> watched;  // close once one of these panes shows letters (none: at once)
+    int closeButton;
+    Closing closing;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
+
+const CloseCase kCloseCases[] = {
+    {"MutexIdle", "Mutex", 0, 0, {}, 1001, Closing::kCloseButton},
+    {"MutexTenLocks", "Mutex", 1003, 10, {1007, 1006}, 1001, Closing::kCloseButton},
+    {"MutexTenLocksEscape", "Mutex", 1003, 10, {1007, 1006}, 1001, Closing::kEscape},
+    {"MutexUnlocked", "Mutex", 1002, 5, {1007, 1006}, 1001, Closing::kCloseButton},
+    {"VestrelTenLocks", "Vestrel", 1007, 10, {1000, 1002}, 1001, Closing::kCloseButton},
+    {"VestrelTenLocksEscape", "Vestrel", 1007, 10, {1000, 1002}, 1001, Closing::kEscape},
+    {"SemaphoreOneThrice", "Semaphore", 1002, 3, {1007, 1006, 1005}, 1000, Closing::kCloseButton},
+    {"SemaphoreTwoEscape", "Semaphore", 1003, 2, {1007, 1006, 1005}, 1000, Closing::kEscape},
+    {"EventWhileTheThirdWaits", "Event", 1002, 1, {1005}, 1000, Closing::kCloseButton},
+    {"EventWhileTheThirdWrites", "Event", 1002, 1, {1003}, 1000, Closing::kEscape},
+};
+
+class CloseTest : public testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseTest, EndsTheProgramAtOnce) {
+    const CloseCase& c = GetParam();
+    DemoProcess demo(c.program);
+    for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
+    if (!c.watched.empty()) {
+        Timeline timeline;
+        WatchUntil(demo, c.watched, timeline, [](const Snapshot& s) {
+            for (const std::string& text : s) {
+                if (!text.empty()) return true;
+            }
+            return false;
+        });
+    }
+
+    if (c.closing == Closing::kEscape) {
+        demo.PressEscape();
+    } else {
+        demo.Click(c.closeButton);
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    ASSERT_TRUE(demo.WaitForExit(20000, &exitCode)) << c.program << " is still running";
+    EXPECT_EQ(exitCode, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CloseTest, testing::ValuesIn(kCloseCases),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+}  // namespace

@@ -1,0 +1,135 @@
+# Sourced, not run: `. tools/wine-env.sh`. Sets up the environment for running the 32-bit
+# programs under Wine: our own prefix in build/wineprefix, a display, a persistent wineserver.
+#
+#   wine_env_prepare      creates and configures the prefix, once (later calls return at once)
+#   wine_env_display      keeps a working $DISPLAY, or starts Xvfb and exports DISPLAY for it
+#   wine_env_server_up    starts a persistent wineserver for our prefix (stopped on exit)
+#   wine_env_server_down  stops our prefix's wineserver and every program still running in it
+#   wine_env_at_exit CMD  adds CMD to the shell's EXIT trap, keeping what the trap already does
+#                         (last added runs first); use it instead of `trap ... EXIT`
+#
+# Safe under `set -euo pipefail`. Debian's wine 8 with wine32:i386 (and no wine64) only runs
+# 32-bit prefixes, which WINEARCH=win32 asks for.
+
+_wine_env_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX="$_wine_env_repo/build/wineprefix"
+export WINEARCH=win32
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG="${WINEDEBUG:-fixme-all}" # a caller's own WINEDEBUG (e.g. +seh) is kept
+
+_wine_env_stamp="$WINEPREFIX/.wine-env-ready"
+# The stamp holds this version (raise it when the settings below change) and the time of
+# wine.inf: a Wine upgrade would otherwise update the prefix and bring the debugger back.
+_wine_env_stamp_version="1 $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true)"
+
+wine_env_at_exit() {
+    local old
+    old=$(trap -p EXIT)
+    old=${old#"trap -- '"}
+    old=${old%"' EXIT"}
+    old=${old//"'\\''"/"'"}
+    trap -- "$1"$'\n'"$old" EXIT
+}
+
+wine_env_prepare() {
+    if [ "$(cat "$_wine_env_stamp" 2>/dev/null)" = "$_wine_env_stamp_version" ]; then
+        return 0
+    fi
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    local lock
+    exec {lock}>"$WINEPREFIX.lock"
+    flock "$lock"
+    # Programs started here (the wineserver above all) must not keep the lock.
+    if [ "$(cat "$_wine_env_stamp" 2>/dev/null)" != "$_wine_env_stamp_version" ] &&
+        ! _wine_env_create {lock}>&-; then
+        echo "wine-env: could not create the Wine prefix $WINEPREFIX" >&2
+        exec {lock}>&-
+        return 1
+    fi
+    exec {lock}>&-
+}
+
+_wine_env_create() {
+    local started reg
+    started=$(date +%s%N)
+    echo "wine-env: creating the Wine prefix $WINEPREFIX (once)" >&2
+    # A prefix without the stamp is half made or old: start again from nothing.
+    wineserver -k > /dev/null 2>&1 || true
+    wineserver -w > /dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    wine wineboot -i > /dev/null 2>&1 || return 1
+    reg=$(mktemp)
+    # ShowCrashDialog=0 and no AeDebug debugger: a program that crashes just ends with its
+    # exception code (no winedbg, no dialog). Managed="N": windows are not handed to a
+    # window manager, so destroying one does not wait for an answer that never comes.
+    printf '%s\r\n' 'REGEDIT4' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]' \
+        '"Debugger"=-' '"Auto"="0"' '' > "$reg"
+    wine reg import "Z:${reg//\//\\}" > /dev/null 2>&1
+    local status=$?
+    rm -f "$reg"
+    [ $status -eq 0 ] || return 1
+    wineserver -w || return 1 # everything written to disk before the stamp says "done"
+    echo "$_wine_env_stamp_version" > "$_wine_env_stamp"
+    echo "wine-env: prefix ready in $((($(date +%s%N) - started) / 1000000)) ms" >&2
+}
+
+_wine_env_display_works() {
+    [ -n "${DISPLAY:-}" ] || return 1
+    if command -v xdpyinfo > /dev/null 2>&1; then
+        timeout 5 xdpyinfo > /dev/null 2>&1
+    else # no x11-utils: a local display is usable when its socket is there
+        local number=${DISPLAY#*:}
+        number=${number%%.*}
+        [[ $DISPLAY == :* ]] && [ -S "/tmp/.X11-unix/X$number" ]
+    fi
+}
+
+wine_env_display() {
+    _wine_env_display_works && return 0
+    local dir number=""
+    dir=$(mktemp -d)
+    mkfifo "$dir/displayfd"
+    # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3> "$dir/displayfd" < /dev/null > "$dir/Xvfb.log" 2>&1 &
+    _wine_env_xvfb_pid=$!
+    read -r -t 20 number < "$dir/displayfd" || true
+    wine_env_at_exit "_wine_env_stop_xvfb $_wine_env_xvfb_pid '$dir'"
+    if [ -z "$number" ]; then
+        echo "wine-env: Xvfb did not start:" >&2
+        cat "$dir/Xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$number"
+}
+
+_wine_env_stop_xvfb() {
+    # Our prefix's programs would lose their display anyway; end them without the noise.
+    wine_env_server_down
+    kill "$1" 2> /dev/null || true
+    wait "$1" 2> /dev/null || true
+    rm -rf "$2" || true
+}
+
+wine_env_server_up() {
+    wine_env_prepare || return 1
+    # A server that is already there (lingering after the last program) would not become
+    # persistent: let it end first.
+    wineserver -w > /dev/null 2>&1 || true
+    wineserver -p < /dev/null > /dev/null 2>&1 || true
+    # Start the prefix's own processes (services, the desktop) now, detached from our output:
+    # started by the first test instead, they would hold its pipes open and CTest would wait.
+    wine cmd /c exit < /dev/null > /dev/null 2>&1 || true
+    if [ -z "${_wine_env_server_trap:-}" ]; then
+        _wine_env_server_trap=1
+        wine_env_at_exit "wine_env_server_down"
+    fi
+}
+
+wine_env_server_down() {
+    wineserver -k > /dev/null 2>&1 || true
+    wineserver -w > /dev/null 2>&1 || true
+}
