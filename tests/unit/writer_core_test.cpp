@@ -58,7 +58,7 @@ public:
             std::lock_guard lock(m_mutex);
             log.push_back("sleep:" + std::to_string(milliseconds));
         }
-        if (realSleeps) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (realSleeps) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Note(const char* event) {
         std::lock_guard lock(m_mutex);
@@ -179,6 +179,30 @@ TEST(StartWriter, EnlistsTheWriterUntilItsRoutineReturns) {
     platform.JoinAll();
     EXPECT_EQ(platform.roster.Live(), 0);
     EXPECT_EQ(platform.texts[&g_paneW].back(), Repeat('W', kCells));
+}
+
+// What shutdown relies on: after a stop request, writers queued on a guard each take it, skip
+// their letters and give it back, so all of them return promptly.
+std::mutex g_guard;
+struct Guarded {
+    void Before() { g_guard.lock(); }
+    void After() { g_guard.unlock(); }
+};
+unsigned WriteGuarded(void* pane) {
+    return writer::RunWriter(*FakePlatform::current, pane, 'W', Guarded{});
+}
+
+TEST(StartWriter, StopRequestDrainsWritersQueuedOnAGuard) {
+    FakePlatform platform;
+    platform.realSleeps = true;
+    for (int i = 0; i < 20; ++i) writer::StartWriter(platform, &WriteGuarded, &g_paneW);
+    while (platform.Buffer().Load(0) == 0) std::this_thread::yield();  // one is writing
+
+    platform.roster.RequestStop();
+    platform.JoinAll();  // hangs if a queued writer never gets the guard
+    EXPECT_EQ(platform.roster.Live(), 0);
+    // The one writing stopped early: the pass behind it never reached the last cell.
+    EXPECT_LT(Displayed(platform.buffer).size(), static_cast<size_t>(kCells));
 }
 
 TEST(StartWriter, TwoUnguardedWritersShareTheBufferCellByCell) {
