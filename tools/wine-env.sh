@@ -11,7 +11,7 @@
 # Safe under `set -euo pipefail`. Debian's wine 8 with wine32:i386 (and no wine64) only runs
 # 32-bit prefixes, which WINEARCH=win32 asks for.
 
-_wine_env_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+_wine_env_repo=$(CDPATH="" cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX="$_wine_env_repo/build/wineprefix"
 export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -20,7 +20,7 @@ export WINEDEBUG="${WINEDEBUG:-fixme-all}" # a caller's own WINEDEBUG (e.g. +seh
 _wine_env_stamp="$WINEPREFIX/.wine-env-ready"
 # The stamp holds this version (raise it when the settings below change) and the time of
 # wine.inf: a Wine upgrade would otherwise update the prefix and bring the debugger back.
-_wine_env_stamp_version="1 $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true)"
+_wine_env_stamp_version="2 $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true)"
 
 wine_env_at_exit() {
     local old
@@ -59,14 +59,18 @@ _wine_env_create() {
     rm -rf "$WINEPREFIX"
     wine wineboot -i > /dev/null 2>&1 || return 1
     reg=$(mktemp)
-    # ShowCrashDialog=0 and no AeDebug debugger: a program that crashes just ends with its
-    # exception code (no winedbg, no dialog). Managed="N": windows are not handed to a
-    # window manager, so destroying one does not wait for an answer that never comes.
+    # A crashing program must just end with its exception code: with AeDebug Auto="0" Wine
+    # asks in a message box, and winedbg (the default debugger) shows a crash dialog unless
+    # ShowCrashDialog=0, both waiting forever on a virtual display. Winedbg then still takes
+    # ~0.6 s and prints nothing useful; an empty Debugger ends the program in ~0.05 s, with
+    # "err:seh:start_debugger Couldn't start debugger" on stderr after Wine's "Unhandled
+    # page fault ..." line. Managed="N": windows are not handed to a window manager (there
+    # is none), so destroying one does not wait ~2 s for an answer that never comes.
     printf '%s\r\n' 'REGEDIT4' '' \
         '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
         '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
         '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]' \
-        '"Debugger"=-' '"Auto"="0"' '' > "$reg"
+        '"Debugger"=""' '"Auto"="1"' '' > "$reg"
     wine reg import "Z:${reg//\//\\}" > /dev/null 2>&1
     local status=$?
     rm -f "$reg"
@@ -116,13 +120,27 @@ _wine_env_stop_xvfb() {
 
 wine_env_server_up() {
     wine_env_prepare || return 1
-    # A server that is already there (lingering after the last program) would not become
-    # persistent: let it end first.
-    wineserver -w > /dev/null 2>&1 || true
+    # A server that is already there (lingering ~3 s after its last program) would not become
+    # persistent: let it end first, but do not wait for programs someone else still runs.
+    timeout 10 wineserver -w > /dev/null 2>&1 || true
     wineserver -p < /dev/null > /dev/null 2>&1 || true
-    # Start the prefix's own processes (services, the desktop) now, detached from our output:
-    # started by the first test instead, they would hold its pipes open and CTest would wait.
+    # The first program of a server starts the prefix's own processes (services.exe, plugplay,
+    # ...; ~0.5 s), which inherit its stderr and live as long as the server: started by the
+    # first test, they would hold its pipe open and CTest would wait for it to the end.
     wine cmd /c exit < /dev/null > /dev/null 2>&1 || true
+    # The desktop process (explorer.exe /desktop) ends ~1 s after the last program using it,
+    # and the next GUI program starts it again with its own stderr: each GUI test would end
+    # its output ~1 s late, or only when tests running beside it are done. A program that
+    # does nothing (cmd reading a FIFO that never ends) keeps one desktop, started here
+    # without our output, until wine_env_server_down.
+    local fifo holder
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    exec {holder}<> "$fifo"
+    rm -f "$fifo"
+    # `start /b` returns once the server knows the program: wine_env_server_down ends it then.
+    wine start /b cmd /c "set /p x=" <&"$holder" > /dev/null 2>&1 {holder}>&- || true
+    exec {holder}>&-
     if [ -z "${_wine_env_server_trap:-}" ]; then
         _wine_env_server_trap=1
         wine_env_at_exit "wine_env_server_down"
