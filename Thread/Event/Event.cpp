@@ -56,7 +56,9 @@ void CEventDlg::DoDataExchange(CDataExchange* dx) {
 void CEventDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3}); }
 
 void CEventDlg::OnClickedStart() {
-    for (std::atomic<HANDLE>& slot : g_hEvents) slot = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    for (std::atomic<HANDLE>& slot : g_hEvents) {
+        slot = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);  // auto-reset, not signalled
+    }
     StartWriter(WriteO, &m_pane1);
     StartWriter(WriteT, &m_pane2);
     StartWriter(WriteH, &m_pane3);

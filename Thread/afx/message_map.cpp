@@ -1,6 +1,7 @@
 #include "cmd_target.h"
 
-const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id) {
+const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code,
+                                            UINT id) {
     for (; map != nullptr; map = map->base ? map->base() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* entry = map->entries; entry->message != 0; ++entry) {
             if (entry->message != message) continue;
@@ -22,7 +23,8 @@ LRESULT AfxCallHandler(CCmdTarget* target, const AFX_MSGMAP_ENTRY& entry) {
 }
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, HandlerSignature::kVoid, nullptr, nullptr}};
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        {0, 0, 0, HandlerSignature::kVoid, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, entries};
     return &map;
 }

@@ -31,37 +31,41 @@ struct AFX_MSGMAP {
 };
 
 // Finds the entry for a message in a map chain; null when no class in the chain handles it.
-const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
+const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code,
+                                            UINT id);
 
 // Calls an entry's handler on a target; returns the handler's result, 0 for void handlers.
 LRESULT AfxCallHandler(CCmdTarget* target, const AFX_MSGMAP_ENTRY& entry);
 
-#define DECLARE_MESSAGE_MAP()                        \
-protected:                                           \
-    static const AFX_MSGMAP* GetThisMessageMap();    \
+// clang-format off
+#define DECLARE_MESSAGE_MAP()                                                          \
+protected:                                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                                      \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                       \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                \
-        using ThisClass [[maybe_unused]] = theClass;                                                  \
-        static const AFX_MSGMAP* (*const base)() = &baseClass::GetThisMessageMap;    \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                  \
+        using ThisClass [[maybe_unused]] = theClass;                                   \
+        static const AFX_MSGMAP* (*const base)() = &baseClass::GetThisMessageMap;      \
         static const AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                \
-    {0, 0, 0, HandlerSignature::kVoid, nullptr, nullptr}}; \
-        static const AFX_MSGMAP map = {base, entries};   \
-        return &map;                                     \
+#define END_MESSAGE_MAP()                                                              \
+            {0, 0, 0, HandlerSignature::kVoid, nullptr, nullptr}};                     \
+        static const AFX_MSGMAP map = {base, entries};                                 \
+        return &map;                                                                   \
     }
 
 // A derived class's handler becomes a CCmdTarget member pointer by static_cast, which is sound for
 // single non-virtual inheritance.
-#define AFX_VOID_ENTRY(message, code, id, memberFunction) \
-    {(message), (code), (id), HandlerSignature::kVoid, static_cast<AFX_PMSG>(memberFunction), nullptr},
+#define AFX_VOID_ENTRY(message, code, id, memberFunction)                              \
+    {(message), (code), (id), HandlerSignature::kVoid,                                 \
+     static_cast<AFX_PMSG>(memberFunction), nullptr},
 
 #define ON_WM_PAINT() AFX_VOID_ENTRY(WM_PAINT, 0, 0, &ThisClass::OnPaint)
 #define ON_WM_DESTROY() AFX_VOID_ENTRY(WM_DESTROY, 0, 0, &ThisClass::OnDestroy)
-#define ON_WM_QUERYDRAGICON()                                         \
-    {WM_QUERYDRAGICON, 0, 0, HandlerSignature::kHcursor, nullptr,      \
+#define ON_WM_QUERYDRAGICON()                                                          \
+    {WM_QUERYDRAGICON, 0, 0, HandlerSignature::kHcursor, nullptr,                      \
      static_cast<AFX_PMSG_HCURSOR>(&ThisClass::OnQueryDragIcon)},
 #define ON_COMMAND(id, memberFunction) AFX_VOID_ENTRY(WM_COMMAND, 0, id, memberFunction)
 #define ON_BN_CLICKED(id, memberFunction) AFX_VOID_ENTRY(WM_COMMAND, BN_CLICKED, id, memberFunction)
+// clang-format on

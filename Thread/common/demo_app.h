@@ -21,7 +21,7 @@ public:
 
     static const AFX_MSGMAP* GetThisMessageMap() {
         static const AFX_MSGMAP_ENTRY entries[] = {
-            AFX_VOID_ENTRY(WM_COMMAND, 0, ID_HELP, &CWinApp::OnHelp)
+            ON_COMMAND(ID_HELP, &CWinApp::OnHelp)  //
             {0, 0, 0, HandlerSignature::kVoid, nullptr, nullptr}};
         static const AFX_MSGMAP map = {&CWinApp::GetThisMessageMap, entries};
         return &map;

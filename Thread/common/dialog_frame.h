@@ -14,4 +14,5 @@
    and buttons (0x0080). A pane shows a long run of letters on one line, clipped at its right. */
 #define DEMO_PANE(id, x, y, width, height) \
     CONTROL "", id, 0x0082, SS_LEFT | WS_GROUP, x, y, width, height
-#define DEMO_BUTTON(caption, id, x, y) CONTROL caption, id, 0x0080, BS_PUSHBUTTON | WS_TABSTOP, x, y, 50, 14
+#define DEMO_BUTTON(caption, id, x, y) \
+    CONTROL caption, id, 0x0080, BS_PUSHBUTTON | WS_TABSTOP, x, y, 50, 14

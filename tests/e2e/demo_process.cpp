@@ -103,5 +103,6 @@ void ReportWatchTimeout(const Timeline& timeline, DWORD timeoutMs) {
     if (!timeline.empty()) {
         for (const std::string& text : timeline.back()) last += "\n  \"" + text + "\"";
     }
-    ADD_FAILURE() << "the panes did not get there within " << timeoutMs << " ms; they show:" << last;
+    ADD_FAILURE() << "the panes did not get there within " << timeoutMs
+                  << " ms; they show:" << last;
 }

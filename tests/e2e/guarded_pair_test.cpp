@@ -138,7 +138,8 @@ TEST_P(GuardedPair, RefreshEmptiesThePanesButNotTheBuffer) {
     size_t before = 0;
     Watch([&](const Snapshot& s) {
         for (int pane : {kTop, kBottom}) {
-            if (Front(s[pane]) >= 20 && s[pane].size() == kCells && s[1 - pane] == Repeat(kLetter[1 - pane], kCells)) {
+            if (Front(s[pane]) >= 20 && s[pane].size() == kCells &&
+                s[1 - pane] == Repeat(kLetter[1 - pane], kCells)) {
                 second = pane;
                 before = Front(s[pane]);
                 return true;
@@ -167,7 +168,8 @@ TEST_P(GuardedPair, RefreshEmptiesThePanesButNotTheBuffer) {
     timeline.clear();
     Watch([&](const Snapshot& s) { return BothFull(s); });
     for (const Snapshot& s : timeline) {
-        for (const std::string& text : s) EXPECT_TRUE(text.empty() || text.size() == kCells) << text;
+        for (const std::string& text : s)
+            EXPECT_TRUE(text.empty() || text.size() == kCells) << text;
     }
 }
 
@@ -214,7 +216,8 @@ TEST_P(GuardedPair, UnlockDuringAGuardedPassMixesThreeWriters) {
     bool mixedDuringPass = false;
     Watch([&](const Snapshot& s) {
         for (const std::string& text : s) {
-            mixedDuringPass |= Contains(text, 'W') && Contains(text, 'D') && untouchedCellsLeft(text);
+            mixedDuringPass |=
+                Contains(text, 'W') && Contains(text, 'D') && untouchedCellsLeft(text);
         }
         return mixedDuringPass;
     });

@@ -22,7 +22,7 @@ namespace {
 constexpr WORD kDialogId = 102;  // IDD_MAIN
 constexpr WORD kIconId = 128;    // IDI_APP
 
-constexpr DWORD kDialogStyle = 0x90C000C8;  // WS_POPUP|WS_VISIBLE|WS_CAPTION|DS_MODALFRAME|...
+constexpr DWORD kDialogStyle = 0x90C000C8;    // WS_POPUP|WS_VISIBLE|WS_CAPTION|DS_MODALFRAME|...
 constexpr DWORD kDialogExStyle = 0x00040000;  // WS_EX_APPWINDOW
 constexpr DWORD kPaneStyle = 0x50020000;      // WS_CHILD|WS_VISIBLE|WS_GROUP|SS_LEFT
 constexpr DWORD kButtonStyle = 0x50010000;    // WS_CHILD|WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON
@@ -416,8 +416,8 @@ TEST_P(ProgramResources, MainDialogTemplate) {
     EXPECT_EQ(Languages(module_, RT_DIALOG, kDialogId), std::vector<WORD>{program.dialogLanguage})
         << "languages of dialog " << kDialogId;
     Bytes bytes = Resource(module_, RT_DIALOG, kDialogId, program.dialogLanguage);
-    ASSERT_NE(bytes.data, nullptr) << "no dialog " << kDialogId << " in language "
-                                   << program.dialogLanguage;
+    ASSERT_NE(bytes.data, nullptr)
+        << "no dialog " << kDialogId << " in language " << program.dialogLanguage;
 
     Dialog actual;
     try {
@@ -483,8 +483,8 @@ TEST_P(ProgramResources, MainDialogTemplate) {
     for (size_t i = 0; i < expected.controls.size(); ++i) {
         const Control& a = actual.controls[i];
         const Control& e = expected.controls[i];
-        std::string at = "control " + std::to_string(i + 1) + " (expected id " +
-                         std::to_string(e.id) + ")";
+        std::string at =
+            "control " + std::to_string(i + 1) + " (expected id " + std::to_string(e.id) + ")";
         EXPECT_FIELD(a, e, id, at);
         EXPECT_FIELD(a, e, windowClass, at);
         EXPECT_FIELD(a, e, style, at);
@@ -526,8 +526,8 @@ TEST_P(ProgramResources, IconGroupHoldsNineImagesWithMasks) {
     EXPECT_EQ(Languages(module_, RT_GROUP_ICON, kIconId), std::vector<WORD>{program.iconLanguage})
         << "languages of icon group " << kIconId;
     Bytes group = Resource(module_, RT_GROUP_ICON, kIconId, program.iconLanguage);
-    ASSERT_NE(group.data, nullptr) << "no icon group " << kIconId << " in language "
-                                   << program.iconLanguage;
+    ASSERT_NE(group.data, nullptr)
+        << "no icon group " << kIconId << " in language " << program.iconLanguage;
     ASSERT_GE(group.size, sizeof(GroupIconDir));
     GroupIconDir dir;
     std::memcpy(&dir, group.data, sizeof dir);
@@ -556,8 +556,7 @@ TEST_P(ProgramResources, IconGroupHoldsNineImagesWithMasks) {
         }
         EXPECT_EQ(image.size, entry.bytesInRes) << at << ": size of image " << entry.id;
         if (image.size < sizeof(BITMAPINFOHEADER)) {
-            ADD_FAILURE() << at << ": image " << entry.id << " has only " << image.size
-                          << " bytes";
+            ADD_FAILURE() << at << ": image " << entry.id << " has only " << image.size << " bytes";
             continue;
         }
         BITMAPINFOHEADER header;
@@ -609,17 +608,16 @@ TEST_P(ProgramResources, VersionResource) {
         const char* key;
         const char* value;  // nullptr: any non-empty value
     } kStrings[] = {
-        {"CompanyName", nullptr},      {"FileDescription", nullptr},
-        {"FileVersion", "1.0.0.1"},    {"InternalName", exe.c_str()},
-        {"LegalCopyright", nullptr},   {"OriginalFilename", exe.c_str()},
-        {"ProductName", nullptr},      {"ProductVersion", "1.0.0.1"},
+        {"CompanyName", nullptr},    {"FileDescription", nullptr},
+        {"FileVersion", "1.0.0.1"},  {"InternalName", exe.c_str()},
+        {"LegalCopyright", nullptr}, {"OriginalFilename", exe.c_str()},
+        {"ProductName", nullptr},    {"ProductVersion", "1.0.0.1"},
     };
     for (const auto& s : kStrings) {
         std::string query = std::string("\\StringFileInfo\\") + table + "\\" + s.key;
         char* value = nullptr;
         UINT chars = 0;
-        if (!VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value),
-                            &chars) ||
+        if (!VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &chars) ||
             value == nullptr) {
             ADD_FAILURE() << "string table " << table << ": no key " << s.key;
             continue;

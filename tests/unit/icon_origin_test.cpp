@@ -13,8 +13,7 @@ TEST(IconOrigin, CentresWithTheOddPixelFirstAndTruncatesTowardZero) {
         {30, 32, 0},   // two narrower
         {29, 32, -1},  // three narrower
         {35, 32, 2},   // odd difference of 3: the odd pixel goes left
-        {132, 32, 50},
-        {0, 32, -15},
+        {132, 32, 50}, {0, 32, -15},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IconOrigin(c.client, c.icon), c.origin) << c.client << " - " << c.icon;
