@@ -1,8 +1,7 @@
 // Event: two writers write at once and each sets an event when done; a third waits for both
 // events and only then writes.
-#include <atomic>
-
 #include "../common/demo_app.h"
+#include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "EventDlg.h"
 #include "resource.h"
@@ -14,14 +13,22 @@ class CEventApp : public CDemoApp<CEventDlg, kRegistryKey> {};
 CEventApp g_app;
 
 // The auto-reset event pair of the latest START, null before the first: slot 0 is set by WriteO,
-// slot 1 by WriteT. Written by the user-interface thread, read by writers; the pairs it replaces
-// stay open until the process ends.
-std::atomic<HANDLE> g_hEvents[2] = {nullptr, nullptr};
+// slot 1 by WriteT. Only the user-interface thread uses it; the pairs it replaces stay open until
+// the process ends.
+HANDLE g_hEvents[2] = {nullptr, nullptr};
 
 // Writer threads.
 
-// Each writer reads its run's events when it starts, so a later START, which refills the slots,
-// leaves an earlier run's writers on their own pair.
+enum Role { kWriteO, kWriteT, kWriteH, kRoles };
+
+struct EventPair {
+    HANDLE events[2];
+};
+
+// Each START's pair, for the three writers it starts: a START during a run refills g_hEvents, and
+// a run's WriteH must wait for its own run's WriteO and WriteT.
+RunHandoff<EventPair, kRoles> g_runEvents;
+
 struct SignalWhenDone {
     HANDLE event;
     void Before() {}
@@ -29,14 +36,18 @@ struct SignalWhenDone {
 };
 
 struct WaitForBoth {
-    HANDLE events[2];
-    void Before() { ::WaitForMultipleObjects(2, events, TRUE, INFINITE); }
+    EventPair pair;
+    void Before() { ::WaitForMultipleObjects(2, pair.events, TRUE, INFINITE); }
     void After() {}
 };
 
-UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SignalWhenDone{g_hEvents[0]}); }
-UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SignalWhenDone{g_hEvents[1]}); }
-UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', WaitForBoth{{g_hEvents[0], g_hEvents[1]}}); }
+UINT WriteO(LPVOID pane) {
+    return RunWriter(pane, 'O', SignalWhenDone{g_runEvents.Take(kWriteO).events[0]});
+}
+UINT WriteT(LPVOID pane) {
+    return RunWriter(pane, 'T', SignalWhenDone{g_runEvents.Take(kWriteT).events[1]});
+}
+UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', WaitForBoth{g_runEvents.Take(kWriteH)}); }
 
 // The dialog.
 
@@ -56,9 +67,10 @@ void CEventDlg::DoDataExchange(CDataExchange* dx) {
 void CEventDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3}); }
 
 void CEventDlg::OnClickedStart() {
-    for (std::atomic<HANDLE>& slot : g_hEvents) {
+    for (HANDLE& slot : g_hEvents) {
         slot = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);  // auto-reset, not signalled
     }
+    g_runEvents.Publish({{g_hEvents[0], g_hEvents[1]}});
     StartWriter(WriteO, &m_pane1);
     StartWriter(WriteT, &m_pane2);
     StartWriter(WriteH, &m_pane3);

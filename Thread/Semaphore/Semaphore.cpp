@@ -1,8 +1,7 @@
 // Semaphore: three writers under a semaphore of one, two or three units write one at a time, two
 // at a time or all together.
-#include <atomic>
-
 #include "../common/demo_app.h"
+#include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "SemaphoreDlg.h"
 #include "resource.h"
@@ -18,27 +17,31 @@ class CSemaphoreApp : public CDemoApp<CSemaphoreDlg, kRegistryKey> {};
 
 CSemaphoreApp g_app;
 
-// The semaphore of the latest click, null before the first. Written by the user-interface thread,
-// read by writers; the semaphores it replaces stay open until the process ends.
-std::atomic<HANDLE> g_hSemaphore{nullptr};
+// The semaphore of the latest click, null before the first. Only the user-interface thread uses
+// it; the semaphores it replaces stay open until the process ends.
+HANDLE g_hSemaphore = nullptr;
 
 // Writer threads.
 
-// A writer gives its unit back to the semaphore it took it from, not to whatever g_hSemaphore
-// holds by then: a click during a run replaces it, and the earlier run's units belong to the
-// earlier semaphore.
+enum Role { kWriteO, kWriteT, kWriteH, kRoles };
+
+// Each click's semaphore, for the three writers it starts: a click during a run replaces
+// g_hSemaphore, and a writer must wait on, and give its unit back to, its own run's semaphore.
+RunHandoff<HANDLE, kRoles> g_runSemaphores;
+
 struct SemaphoreUnit {
+    Role role;
     HANDLE semaphore = nullptr;
     void Before() {
-        semaphore = g_hSemaphore.load();
+        semaphore = g_runSemaphores.Take(role);
         ::WaitForSingleObject(semaphore, INFINITE);
     }
     void After() { ::ReleaseSemaphore(semaphore, 1, nullptr); }
 };
 
-UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{}); }
-UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SemaphoreUnit{}); }
-UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', SemaphoreUnit{}); }
+UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{kWriteO}); }
+UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SemaphoreUnit{kWriteT}); }
+UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', SemaphoreUnit{kWriteH}); }
 
 // The dialog.
 
@@ -61,16 +64,19 @@ void CSemaphoreDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane
 
 void CSemaphoreDlg::OnClickedOne() {
     g_hSemaphore = ::CreateSemaphoreA(nullptr, 1, 1, nullptr);
+    g_runSemaphores.Publish(g_hSemaphore);
     StartThreeWriters();
 }
 
 void CSemaphoreDlg::OnClickedTwo() {
     g_hSemaphore = ::CreateSemaphoreA(nullptr, 2, 2, nullptr);
+    g_runSemaphores.Publish(g_hSemaphore);
     StartThreeWriters();
 }
 
 void CSemaphoreDlg::OnClickedThree() {
     g_hSemaphore = ::CreateSemaphoreA(nullptr, 3, 3, nullptr);
+    g_runSemaphores.Publish(g_hSemaphore);
     StartThreeWriters();
 }
 

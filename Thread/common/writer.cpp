@@ -6,8 +6,10 @@ namespace {
 // Writers stop at their next letter; a pass after the stop request is at most one letter, one
 // display and one pause long, and writers queued on a guard each take it and give it back at
 // once. So the roster empties within a few pauses; if it does not (a writer waiting for an event
-// that nobody is left to set), the process ends without running anything further.
+// that nobody is left to set), the process ends without running anything further, with an exit
+// code that says so.
 constexpr DWORD kStopBudgetMs = 1000;
+constexpr UINT kWritersNotStoppedExitCode = 3;
 
 writer::Roster g_writers;
 }  // namespace
@@ -28,7 +30,9 @@ void StopWriters() {
     DWORD start = ::GetTickCount();
     while (g_writers.Live() > 0) {
         DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= kStopBudgetMs) ::TerminateProcess(::GetCurrentProcess(), 0);
+        if (elapsed >= kStopBudgetMs) {
+            ::TerminateProcess(::GetCurrentProcess(), kWritersNotStoppedExitCode);
+        }
         // Writers in their display step wait for this thread: serve their WM_SETTEXT.
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
         MSG message;

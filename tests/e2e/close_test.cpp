@@ -1,5 +1,6 @@
 // CLOSE and Esc end every program at once, also while writers write or wait: the process exits
-// with code 0 and without a crash.
+// with code 0 and without a crash. (A writer that could not be stopped, for instance one waiting
+// for an event that no writer is left to set, makes the program end with code 3.)
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,6 +34,9 @@ const CloseCase kCloseCases[] = {
     {"SemaphoreTwoEscape", "Semaphore", 1003, 2, {1007, 1006, 1005}, 1000, Closing::kEscape},
     {"EventWhileTheThirdWaits", "Event", 1002, 1, {1005}, 1000, Closing::kCloseButton},
     {"EventWhileTheThirdWrites", "Event", 1002, 1, {1003}, 1000, Closing::kEscape},
+    // Clicks handled before the earlier clicks' writer threads have begun.
+    {"SemaphoreQuickClicks", "Semaphore", 1002, 5, {1007, 1006, 1005}, 1000, Closing::kCloseButton},
+    {"EventQuickStarts", "Event", 1002, 5, {1005}, 1000, Closing::kCloseButton},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};

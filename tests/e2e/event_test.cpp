@@ -1,0 +1,193 @@
+// Event: START starts an O writer in the top pane and a T writer in the middle pane, which write
+// together and each set an event of their run when done, and an H writer in the bottom pane,
+// which waits for both events of its run before it writes.
+//
+// Readings are ordered by snapshot and, within a snapshot, top pane first: a property may compare
+// a reading only with readings taken after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "demo_process.h"
+#include "pane_text.h"
+
+namespace {
+
+constexpr int kStart = 1002, kRefresh = 1001;
+enum Pane { kTop, kMiddle, kBottom, kPanes };
+const std::vector<int> kPaneIds = {1005, 1004, 1003};  // top, middle, bottom
+const std::string kAllH = Repeat('H', kCells);
+constexpr size_t kNever = static_cast<size_t>(-1);
+
+// A writer of the first run is part way through: the cells beyond the writers are still zero.
+bool Partial(const std::string& text) { return !text.empty() && text.size() < kCells; }
+
+size_t Reading(size_t snapshot, int pane) { return snapshot * kPanes + pane; }
+
+// The first reading in which the pane showed letters.
+size_t FirstShown(const Timeline& timeline, int pane) {
+    for (size_t i = 0; i < timeline.size(); ++i) {
+        if (!timeline[i][pane].empty()) return Reading(i, pane);
+    }
+    return kNever;
+}
+
+// Whether a reading of the pane taken after the given one differs from the pane's last text.
+bool ChangedAfter(const Timeline& timeline, int pane, size_t reading) {
+    for (size_t i = 0; i < timeline.size(); ++i) {
+        if (Reading(i, pane) > reading && timeline[i][pane] != timeline.back()[pane]) return true;
+    }
+    return false;
+}
+
+// Within one run: the bottom writer's first letter comes after both others showed their 256th,
+// so from the first reading with letters in the bottom pane on, the panes above keep the full
+// buffers their writers showed last.
+void ExpectBottomBeganAfterBothEnded(const Timeline& timeline) {
+    size_t begun = FirstShown(timeline, kBottom);
+    ASSERT_NE(begun, kNever) << "the bottom pane never showed letters";
+    for (int pane : {kTop, kMiddle}) {
+        EXPECT_EQ(timeline.back()[pane].size(), kCells) << "pane " << pane;
+        EXPECT_FALSE(ChangedAfter(timeline, pane, begun))
+            << "pane " << pane << " still changed after the bottom pane began";
+    }
+}
+
+// Presses REFRESH until no pane is shown anything for half a second after it: no writer is left
+// writing. False when writers still write after a minute.
+bool RefreshUntilNobodyWrites(const DemoProcess& demo) {
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 60000;) {
+        demo.Click(kRefresh);
+        bool refilled = false;
+        for (DWORD since = ::GetTickCount(); !refilled && ::GetTickCount() - since < 500;
+             ::Sleep(1)) {
+            Snapshot s = ReadPanes(demo, kPaneIds);
+            refilled =
+                std::any_of(s.begin(), s.end(), [](const std::string& t) { return !t.empty(); });
+        }
+        if (!refilled) return true;
+    }
+    return false;
+}
+
+class EventDemo : public testing::Test {
+protected:
+    DemoProcess process{"Event"};
+    Timeline timeline;
+
+    // Records the panes until done holds; false when it did not within the watch's time-out.
+    template <class Predicate>
+    bool Watch(Predicate done) {
+        bool held = false;
+        WatchUntil(process, kPaneIds, timeline, [&](const Snapshot& s) { return held = done(s); });
+        return held;
+    }
+};
+
+TEST_F(EventDemo, PanesAreEmptyAtStart) {
+    EXPECT_EQ(process.Caption(), "Event");
+    EXPECT_EQ(ReadPanes(process, kPaneIds), Snapshot({"", "", ""}));
+}
+
+// The top and middle panes grow together with their letters mixed; the bottom pane stays empty
+// until both have shown their 256th letter, then grows its H over what the later of the two left.
+TEST_F(EventDemo, StartHoldsTheBottomWriterUntilBothOthersHaveEnded) {
+    process.Click(kStart);
+    ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }));
+
+    bool together = false, mixed = false;
+    for (const Snapshot& s : timeline) {
+        for (int pane : {kTop, kMiddle}) {
+            ASSERT_TRUE(OnlyLetters(s[pane], "OT")) << "pane " << pane << ": " << s[pane];
+            mixed |= Contains(s[pane], 'O') && Contains(s[pane], 'T');
+        }
+        together |= Partial(s[kTop]) && Partial(s[kMiddle]);
+    }
+    EXPECT_TRUE(together) << "the top and middle panes never grew at the same time";
+    EXPECT_TRUE(mixed) << "no pane ever showed both O and T";
+
+    ExpectBottomBeganAfterBothEnded(timeline);
+    // The later of the two left the buffer as its own last text showed it; H writes over it alone.
+    auto writesOver = [&](const std::string& left) {
+        return std::all_of(timeline.begin(), timeline.end(), [&](const Snapshot& s) {
+            const std::string& text = s[kBottom];
+            size_t k = Front(text);
+            return text.empty() || (text[0] == 'H' && text == Repeat('H', k) + left.substr(k));
+        });
+    };
+    EXPECT_TRUE(writesOver(timeline.back()[kTop]) || writesOver(timeline.back()[kMiddle]))
+        << "the bottom pane's H did not grow over what the top or middle writer left";
+}
+
+// REFRESH empties the panes but leaves the buffer: while the bottom writer waits, its pane stays
+// empty and the others show the whole buffer again at their writer's next letter; while the bottom
+// writer writes, the panes of the two that have ended stay empty.
+TEST_F(EventDemo, RefreshEmptiesThePanesButNotTheBuffer) {
+    process.Click(kStart);
+    ASSERT_TRUE(Watch([](const Snapshot& s) {
+        return Partial(s[kTop]) && Partial(s[kMiddle]) && s[kTop].size() >= kCells / 8 &&
+               s[kMiddle].size() >= kCells / 8;
+    }));
+    Snapshot before = timeline.back();
+    process.Click(kRefresh);
+    timeline.clear();
+    ASSERT_TRUE(Watch([](const Snapshot& s) {
+        return !s[kBottom].empty() && s[kBottom][0] == 'H' && Front(s[kBottom]) >= kCells / 8;
+    }));
+    for (const Snapshot& s : timeline) {
+        for (int pane : {kTop, kMiddle}) {
+            if (s[pane].empty()) continue;
+            ASSERT_GE(s[pane].size(), before[pane].size()) << "the buffer was cleared: " << s[pane];
+        }
+    }
+    ExpectBottomBeganAfterBothEnded(timeline);
+
+    size_t written = Front(timeline.back()[kBottom]);
+    process.Click(kRefresh);
+    timeline.clear();
+    ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }));
+    for (const Snapshot& s : timeline) {
+        ASSERT_EQ(s[kTop], "") << "the pane of a writer that has ended was refilled";
+        ASSERT_EQ(s[kMiddle], "") << "the pane of a writer that has ended was refilled";
+        if (!s[kBottom].empty()) {
+            ASSERT_GE(Front(s[kBottom]), written) << "the buffer was cleared: " << s[kBottom];
+        }
+    }
+}
+
+// START about a second after START: a second run writes beside the first. Each run's H writer
+// waits for its own run's pair, so the first H begins on the buffer that the first pair filled,
+// while the second pair still writes, and the second H still writes after the first has ended;
+// then every writer has ended.
+TEST_F(EventDemo, StartDuringARunStartsASecondRunBesideIt) {
+    process.Click(kStart);
+    ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kTop].size() >= 100; }));  // 10 ms a letter
+    process.Click(kStart);
+    ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }));
+
+    // No H writer began before a pass over all 256 cells had ended.
+    for (const Snapshot& s : timeline) {
+        const std::string& text = s[kBottom];
+        ASSERT_TRUE(text.empty() || (text.size() == kCells && OnlyLetters(text, "OTH"))) << text;
+    }
+    // Within one run the top and middle writers end before any H is written; a pane above that
+    // shows an H was shown by a writer of the second run while the first run's H wrote.
+    bool beside = std::any_of(timeline.begin(), timeline.end(), [](const Snapshot& s) {
+        return Contains(s[kTop], 'H') || Contains(s[kMiddle], 'H');
+    });
+    EXPECT_TRUE(beside) << "the second run's top and middle writers never wrote beside an H writer";
+
+    // The first H has just shown its 256th letter. The second H, which waits for the second pair,
+    // is still writing: it shows the buffer again after REFRESH. The writers above have all ended.
+    process.Click(kRefresh);
+    timeline.clear();
+    ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }))
+        << "no second H writer was left writing";
+    for (const Snapshot& s : timeline) {
+        ASSERT_EQ(s[kTop], "") << "a top writer still wrote after the first H ended";
+        ASSERT_EQ(s[kMiddle], "") << "a middle writer still wrote after the first H ended";
+    }
+    EXPECT_TRUE(RefreshUntilNobodyWrites(process)) << "writers still write a minute later";
+}
+
+}  // namespace
