@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CDemoDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_WM_DESTROY()
+    ON_COMMAND(IDCANCEL, &CDemoDlg::OnClickedClose)
 END_MESSAGE_MAP()
 
 CDemoDlg::CDemoDlg(CWnd* parent)
@@ -44,7 +45,12 @@ HCURSOR CDemoDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 // dialog object goes after it; writers must be gone by then.
 void CDemoDlg::OnDestroy() { StopWriters(); }
 
-void CDemoDlg::OnClickedClose() { OnCancel(); }
+// Writers are asked to stop before the dialog is: with many writers, their pane updates keep the
+// modal loop busy, and it would notice the end of the dialog only once they have finished.
+void CDemoDlg::OnClickedClose() {
+    RequestWritersStop();
+    OnCancel();
+}
 
 void CDemoDlg::ClearPanes(std::initializer_list<CStatic*> panes) {
     for (CStatic* pane : panes) pane->SetWindowText("");

@@ -18,6 +18,7 @@ protected:
     HCURSOR OnQueryDragIcon();
     // The dialog is going: its panes still exist, and writers still use them.
     void OnDestroy();
+    // CLOSE, and the cancel command (Esc): ends the dialog through OnCancel.
     void OnClickedClose();
     // REFRESH: empties the panes in the given order; the buffer is left as it is.
     void ClearPanes(std::initializer_list<CStatic*> panes);

@@ -25,8 +25,10 @@ void StartWriter(AFX_THREADPROC routine, CStatic* pane) {
     writer::StartWriter(platform, routine, pane);
 }
 
+void RequestWritersStop() { g_writers.RequestStop(); }
+
 void StopWriters() {
-    g_writers.RequestStop();
+    RequestWritersStop();
     DWORD start = ::GetTickCount();
     while (g_writers.Live() > 0) {
         DWORD elapsed = ::GetTickCount() - start;

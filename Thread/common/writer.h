@@ -32,6 +32,9 @@ UINT RunWriter(LPVOID pane, char letter, Steps steps = {}) {
     return writer::RunWriter(platform, pane, letter, steps);
 }
 
+// Asks every writer to stop at its next letter and returns at once. User-interface thread.
+void RequestWritersStop();
+
 // Asks every writer to stop and waits until all have returned, handling the messages they send
 // to their panes meanwhile. User-interface thread only, while the panes' windows still exist.
 void StopWriters();
