@@ -47,12 +47,7 @@ TEST_P(CloseTest, EndsTheProgramAtOnce) {
     for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
     if (!c.watched.empty()) {
         Timeline timeline;
-        WatchUntil(demo, c.watched, timeline, [](const Snapshot& s) {
-            for (const std::string& text : s) {
-                if (!text.empty()) return true;
-            }
-            return false;
-        });
+        WatchUntil(demo, c.watched, timeline, AnyShown);
     }
 
     if (c.closing == Closing::kEscape) {

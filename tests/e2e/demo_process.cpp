@@ -98,6 +98,50 @@ Snapshot ReadPanes(const DemoProcess& demo, const std::vector<int>& paneIds) {
     return snapshot;
 }
 
+namespace {
+size_t ReadingNumber(const Timeline& timeline, size_t snapshot, int pane) {
+    return snapshot * timeline[snapshot].size() + pane;
+}
+}  // namespace
+
+size_t FirstShown(const Timeline& timeline, int pane) {
+    for (size_t i = 0; i < timeline.size(); ++i) {
+        if (!timeline[i][pane].empty()) return ReadingNumber(timeline, i, pane);
+    }
+    return kNeverShown;
+}
+
+bool ChangedAfter(const Timeline& timeline, int pane, size_t reading) {
+    for (size_t i = 0; i < timeline.size(); ++i) {
+        if (ReadingNumber(timeline, i, pane) > reading &&
+            timeline[i][pane] != timeline.back()[pane]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AnyShown(const Snapshot& snapshot) {
+    for (const std::string& text : snapshot) {
+        if (!text.empty()) return true;
+    }
+    return false;
+}
+
+bool RefreshUntilNobodyWrites(const DemoProcess& demo, const std::vector<int>& paneIds,
+                              int refreshId) {
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 60000;) {
+        demo.Click(refreshId);
+        bool refilled = false;
+        for (DWORD since = ::GetTickCount(); !refilled && ::GetTickCount() - since < 500;
+             ::Sleep(1)) {
+            refilled = AnyShown(ReadPanes(demo, paneIds));
+        }
+        if (!refilled) return true;
+    }
+    return false;
+}
+
 void ReportWatchTimeout(const Timeline& timeline, DWORD timeoutMs) {
     std::string last;
     if (!timeline.empty()) {

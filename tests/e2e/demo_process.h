@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class DemoProcess {
@@ -42,20 +43,57 @@ using Timeline = std::vector<Snapshot>;
 
 Snapshot ReadPanes(const DemoProcess& demo, const std::vector<int>& paneIds);
 
+// A timeline's readings are numbered in the order they were taken: by snapshot and, within one,
+// top pane first. A property may compare a reading only with readings taken after it.
+constexpr size_t kNeverShown = static_cast<size_t>(-1);
+// The number of the first reading in which the pane showed letters; kNeverShown if none did.
+size_t FirstShown(const Timeline& timeline, int pane);
+// Whether a reading of the pane taken after the given one differs from the pane's last text.
+bool ChangedAfter(const Timeline& timeline, int pane, size_t reading);
+
+// Whether any pane shows letters.
+bool AnyShown(const Snapshot& snapshot);
+
+// Presses REFRESH until no pane shows anything for half a second after it: no writer is left
+// writing. False when writers still write after a minute.
+bool RefreshUntilNobodyWrites(const DemoProcess& demo, const std::vector<int>& paneIds,
+                              int refreshId);
+
 // Fails the calling test: the panes did not reach what it waited for.
 void ReportWatchTimeout(const Timeline& timeline, DWORD timeoutMs);
 
 // Reads the panes over and over, appending every change to timeline, until done(snapshot) holds;
-// fails the calling test when that has not happened within timeoutMs.
+// fails the calling test, and returns false, when that has not happened within timeoutMs.
 template <class Predicate>
-void WatchUntil(const DemoProcess& demo, const std::vector<int>& paneIds, Timeline& timeline,
+bool WatchUntil(const DemoProcess& demo, const std::vector<int>& paneIds, Timeline& timeline,
                 Predicate done, DWORD timeoutMs = 60000) {
     DWORD start = ::GetTickCount();
     for (;;) {
         Snapshot now = ReadPanes(demo, paneIds);
         if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
-        if (done(now)) return;
-        if (::GetTickCount() - start > timeoutMs) return ReportWatchTimeout(timeline, timeoutMs);
+        if (done(now)) return true;
+        if (::GetTickCount() - start > timeoutMs) {
+            ReportWatchTimeout(timeline, timeoutMs);
+            return false;
+        }
         ::Sleep(1);
     }
 }
+
+// What a test of one program works with: the program, the numbers of its panes (top first) and
+// what they have shown so far.
+class DemoWatch {
+public:
+    DemoWatch(const std::string& name, std::vector<int> paneIds)
+        : process(name), panes(std::move(paneIds)) {}
+
+    // Records the panes until done holds; false when it did not within the watch's time-out.
+    template <class Predicate>
+    bool Watch(Predicate done) {
+        return WatchUntil(process, panes, timeline, done);
+    }
+
+    DemoProcess process;
+    const std::vector<int> panes;
+    Timeline timeline;
+};

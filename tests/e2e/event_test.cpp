@@ -17,35 +17,13 @@ constexpr int kStart = 1002, kRefresh = 1001;
 enum Pane { kTop, kMiddle, kBottom, kPanes };
 const std::vector<int> kPaneIds = {1005, 1004, 1003};  // top, middle, bottom
 const std::string kAllH = Repeat('H', kCells);
-constexpr size_t kNever = static_cast<size_t>(-1);
-
-// A writer of the first run is part way through: the cells beyond the writers are still zero.
-bool Partial(const std::string& text) { return !text.empty() && text.size() < kCells; }
-
-size_t Reading(size_t snapshot, int pane) { return snapshot * kPanes + pane; }
-
-// The first reading in which the pane showed letters.
-size_t FirstShown(const Timeline& timeline, int pane) {
-    for (size_t i = 0; i < timeline.size(); ++i) {
-        if (!timeline[i][pane].empty()) return Reading(i, pane);
-    }
-    return kNever;
-}
-
-// Whether a reading of the pane taken after the given one differs from the pane's last text.
-bool ChangedAfter(const Timeline& timeline, int pane, size_t reading) {
-    for (size_t i = 0; i < timeline.size(); ++i) {
-        if (Reading(i, pane) > reading && timeline[i][pane] != timeline.back()[pane]) return true;
-    }
-    return false;
-}
 
 // Within one run: the bottom writer's first letter comes after both others showed their 256th,
 // so from the first reading with letters in the bottom pane on, the panes above keep the full
 // buffers their writers showed last.
 void ExpectBottomBeganAfterBothEnded(const Timeline& timeline) {
     size_t begun = FirstShown(timeline, kBottom);
-    ASSERT_NE(begun, kNever) << "the bottom pane never showed letters";
+    ASSERT_NE(begun, kNeverShown) << "the bottom pane never showed letters";
     for (int pane : {kTop, kMiddle}) {
         EXPECT_EQ(timeline.back()[pane].size(), kCells) << "pane " << pane;
         EXPECT_FALSE(ChangedAfter(timeline, pane, begun))
@@ -53,35 +31,9 @@ void ExpectBottomBeganAfterBothEnded(const Timeline& timeline) {
     }
 }
 
-// Presses REFRESH until no pane is shown anything for half a second after it: no writer is left
-// writing. False when writers still write after a minute.
-bool RefreshUntilNobodyWrites(const DemoProcess& demo) {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 60000;) {
-        demo.Click(kRefresh);
-        bool refilled = false;
-        for (DWORD since = ::GetTickCount(); !refilled && ::GetTickCount() - since < 500;
-             ::Sleep(1)) {
-            Snapshot s = ReadPanes(demo, kPaneIds);
-            refilled =
-                std::any_of(s.begin(), s.end(), [](const std::string& t) { return !t.empty(); });
-        }
-        if (!refilled) return true;
-    }
-    return false;
-}
-
-class EventDemo : public testing::Test {
+class EventDemo : public testing::Test, protected DemoWatch {
 protected:
-    DemoProcess process{"Event"};
-    Timeline timeline;
-
-    // Records the panes until done holds; false when it did not within the watch's time-out.
-    template <class Predicate>
-    bool Watch(Predicate done) {
-        bool held = false;
-        WatchUntil(process, kPaneIds, timeline, [&](const Snapshot& s) { return held = done(s); });
-        return held;
-    }
+    EventDemo() : DemoWatch("Event", kPaneIds) {}
 };
 
 TEST_F(EventDemo, PanesAreEmptyAtStart) {
@@ -187,7 +139,8 @@ TEST_F(EventDemo, StartDuringARunStartsASecondRunBesideIt) {
         ASSERT_EQ(s[kTop], "") << "a top writer still wrote after the first H ended";
         ASSERT_EQ(s[kMiddle], "") << "a middle writer still wrote after the first H ended";
     }
-    EXPECT_TRUE(RefreshUntilNobodyWrites(process)) << "writers still write a minute later";
+    EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
+        << "writers still write a minute later";
 }
 
 }  // namespace

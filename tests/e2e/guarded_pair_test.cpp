@@ -27,12 +27,11 @@ const PairDemo kPairDemos[] = {
 constexpr int kTop = 0, kBottom = 1;
 const char kLetter[] = {'W', 'D'};  // the letter of each pane's writers
 
-class GuardedPair : public testing::TestWithParam<PairDemo> {
+class GuardedPair : public testing::TestWithParam<PairDemo>, protected DemoWatch {
 protected:
+    GuardedPair() : DemoWatch(GetParam().name, {GetParam().topPane, GetParam().bottomPane}) {}
+
     const PairDemo& demo = GetParam();
-    DemoProcess process{demo.name};
-    std::vector<int> panes{demo.topPane, demo.bottomPane};
-    Timeline timeline;
 
     // The first pass's text after k letters of a writer, over the untouched buffer.
     std::string FirstPass(char letter, size_t k) const {
@@ -42,10 +41,6 @@ protected:
     bool IsFirstPass(const std::string& text, char letter, size_t* k) const {
         *k = Front(text);
         return !text.empty() && text[0] == letter && text == FirstPass(letter, *k);
-    }
-    template <class Predicate>
-    void Watch(Predicate done) {
-        WatchUntil(process, panes, timeline, done);
     }
     bool BothFull(const Snapshot& s) const {
         return s[kTop] == Repeat('W', kCells) && s[kBottom] == Repeat('D', kCells);

@@ -21,6 +21,9 @@ inline int Runs(const std::string& text) {
     return runs;
 }
 
+// A pane of a first pass part way through: the cells beyond the writers are still zero.
+inline bool Partial(const std::string& text) { return !text.empty() && text.size() < kCells; }
+
 inline bool Contains(const std::string& text, char letter) {
     return text.find(letter) != std::string::npos;
 }

@@ -19,32 +19,10 @@ constexpr int kOne = 1002, kTwo = 1003, kThree = 1004, kRefresh = 1001;
 constexpr int kPanes = 3;
 const std::vector<int> kPaneIds = {1007, 1006, 1005};  // top, middle, bottom
 const char kLetter[kPanes] = {'O', 'T', 'H'};          // each pane's writer's letter
-constexpr size_t kNever = static_cast<size_t>(-1);
 
 int PaneOf(char letter) {
     const char* found = std::find(kLetter, kLetter + kPanes, letter);
     return found == kLetter + kPanes ? -1 : static_cast<int>(found - kLetter);
-}
-
-// A writer of the first run is part way through: the cells beyond the writers are still zero.
-bool Partial(const std::string& text) { return !text.empty() && text.size() < kCells; }
-
-size_t Reading(size_t snapshot, int pane) { return snapshot * kPanes + pane; }
-
-// The first reading in which the pane showed letters.
-size_t FirstShown(const Timeline& timeline, int pane) {
-    for (size_t i = 0; i < timeline.size(); ++i) {
-        if (!timeline[i][pane].empty()) return Reading(i, pane);
-    }
-    return kNever;
-}
-
-// Whether a reading of the pane taken after the given one differs from the pane's last text.
-bool ChangedAfter(const Timeline& timeline, int pane, size_t reading) {
-    for (size_t i = 0; i < timeline.size(); ++i) {
-        if (Reading(i, pane) > reading && timeline[i][pane] != timeline.back()[pane]) return true;
-    }
-    return false;
 }
 
 // The pane that began to show letters last; -1 while some pane has shown none.
@@ -52,7 +30,7 @@ int LastToBegin(const Timeline& timeline) {
     int last = -1;
     for (int pane = 0; pane < kPanes; ++pane) {
         size_t shown = FirstShown(timeline, pane);
-        if (shown == kNever) return -1;
+        if (shown == kNeverShown) return -1;
         if (last < 0 || shown > FirstShown(timeline, last)) last = pane;
     }
     return last;
@@ -74,35 +52,9 @@ bool AllFull(const Snapshot& s) {
     return std::all_of(s.begin(), s.end(), [](const std::string& t) { return t.size() == kCells; });
 }
 
-// Presses REFRESH until no pane is shown anything for half a second after it: no writer is left
-// writing. False when writers still write after a minute.
-bool RefreshUntilNobodyWrites(const DemoProcess& demo) {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 60000;) {
-        demo.Click(kRefresh);
-        bool refilled = false;
-        for (DWORD since = ::GetTickCount(); !refilled && ::GetTickCount() - since < 500;
-             ::Sleep(1)) {
-            Snapshot s = ReadPanes(demo, kPaneIds);
-            refilled =
-                std::any_of(s.begin(), s.end(), [](const std::string& t) { return !t.empty(); });
-        }
-        if (!refilled) return true;
-    }
-    return false;
-}
-
-class SemaphoreDemo : public testing::Test {
+class SemaphoreDemo : public testing::Test, protected DemoWatch {
 protected:
-    DemoProcess process{"Semaphore"};
-    Timeline timeline;
-
-    // Records the panes until done holds; false when it did not within the watch's time-out.
-    template <class Predicate>
-    bool Watch(Predicate done) {
-        bool held = false;
-        WatchUntil(process, kPaneIds, timeline, [&](const Snapshot& s) { return held = done(s); });
-        return held;
-    }
+    SemaphoreDemo() : DemoWatch("Semaphore", kPaneIds) {}
 };
 
 TEST_F(SemaphoreDemo, PanesAreEmptyAtStart) {
@@ -250,7 +202,8 @@ TEST_F(SemaphoreDemo, OneDuringARunStartsASecondRunBesideIt) {
         }
     }
     EXPECT_TRUE(beside) << "the second run never wrote while the first did";
-    EXPECT_TRUE(RefreshUntilNobodyWrites(process)) << "writers still write a minute later";
+    EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
+        << "writers still write a minute later";
 }
 
 }  // namespace
