@@ -62,21 +62,25 @@ void CSemaphoreDlg::DoDataExchange(CDataExchange* dx) {
 
 void CSemaphoreDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3}); }
 
-void CSemaphoreDlg::OnClickedOne() {
-    g_hSemaphore = ::CreateSemaphoreA(nullptr, 1, 1, nullptr);
+// A click's semaphore, all its units free: the latest one, and the one its three writers will use.
+// User-interface thread.
+void NewRunSemaphore(LONG units) {
+    g_hSemaphore = ::CreateSemaphoreA(nullptr, units, units, nullptr);
     g_runSemaphores.Publish(g_hSemaphore);
+}
+
+void CSemaphoreDlg::OnClickedOne() {
+    NewRunSemaphore(1);
     StartThreeWriters();
 }
 
 void CSemaphoreDlg::OnClickedTwo() {
-    g_hSemaphore = ::CreateSemaphoreA(nullptr, 2, 2, nullptr);
-    g_runSemaphores.Publish(g_hSemaphore);
+    NewRunSemaphore(2);
     StartThreeWriters();
 }
 
 void CSemaphoreDlg::OnClickedThree() {
-    g_hSemaphore = ::CreateSemaphoreA(nullptr, 3, 3, nullptr);
-    g_runSemaphores.Publish(g_hSemaphore);
+    NewRunSemaphore(3);
     StartThreeWriters();
 }
 
