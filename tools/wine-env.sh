@@ -1,5 +1,7 @@
 # Sourced, not run: `. tools/wine-env.sh`. Sets up the environment for running the 32-bit
 # programs under Wine: our own prefix in build/wineprefix, a display, a persistent wineserver.
+# A caller that needs a prefix of its own (a fresh one, say) sets WINE_ENV_PREFIX to its folder
+# before sourcing this file.
 #
 #   wine_env_prepare      creates and configures the prefix, once (later calls return at once)
 #   wine_env_display      keeps a working $DISPLAY, or starts Xvfb and exports DISPLAY for it
@@ -12,7 +14,7 @@
 # 32-bit prefixes, which WINEARCH=win32 asks for.
 
 _wine_env_repo=$(CDPATH="" cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX="$_wine_env_repo/build/wineprefix"
+export WINEPREFIX="${WINE_ENV_PREFIX:-$_wine_env_repo/build/wineprefix}"
 export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG="${WINEDEBUG:-fixme-all}" # a caller's own WINEDEBUG (e.g. +seh) is kept
