@@ -11,9 +11,11 @@
 #                         (last added runs first); use it instead of `trap ... EXIT`
 #
 # Safe under `set -euo pipefail`. Debian's wine 8 with wine32:i386 (and no wine64) only runs
-# 32-bit prefixes, which WINEARCH=win32 asks for.
+# 32-bit prefixes, which WINEARCH=win32 asks for. Making a prefix is a set-up step: its output
+# goes to the set-up log (tools/setup-log.sh).
 
 _wine_env_repo=$(CDPATH="" cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$_wine_env_repo/tools/setup-log.sh"
 export WINEPREFIX="${WINE_ENV_PREFIX:-$_wine_env_repo/build/wineprefix}"
 export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -43,8 +45,8 @@ wine_env_prepare() {
     flock "$lock"
     # Programs started here (the wineserver above all) must not keep the lock.
     if [ "$(cat "$_wine_env_stamp" 2>/dev/null)" != "$_wine_env_stamp_version" ] &&
-        ! _wine_env_create {lock}>&-; then
-        echo "wine-env: could not create the Wine prefix $WINEPREFIX" >&2
+        ! setup_step "making the Wine prefix ${WINEPREFIX#"$PWD/"} (once)" \
+            _wine_env_create {lock}>&-; then
         exec {lock}>&-
         return 1
     fi
@@ -54,12 +56,11 @@ wine_env_prepare() {
 _wine_env_create() {
     local started reg
     started=$(date +%s%N)
-    echo "wine-env: creating the Wine prefix $WINEPREFIX (once)" >&2
     # A prefix without the stamp is half made or old: start again from nothing.
-    wineserver -k > /dev/null 2>&1 || true
-    wineserver -w > /dev/null 2>&1 || true
+    wineserver -k || true
+    wineserver -w || true
     rm -rf "$WINEPREFIX"
-    wine wineboot -i > /dev/null 2>&1 || return 1
+    wine wineboot -i || return 1
     reg=$(mktemp)
     # A crashing program must just end with its exception code: with AeDebug Auto="0" Wine
     # asks in a message box, and winedbg (the default debugger) shows a crash dialog unless
@@ -73,13 +74,13 @@ _wine_env_create() {
         '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
         '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]' \
         '"Debugger"=""' '"Auto"="1"' '' > "$reg"
-    wine reg import "Z:${reg//\//\\}" > /dev/null 2>&1
+    wine reg import "Z:${reg//\//\\}"
     local status=$?
     rm -f "$reg"
     [ $status -eq 0 ] || return 1
     wineserver -w || return 1 # everything written to disk before the stamp says "done"
     echo "$_wine_env_stamp_version" > "$_wine_env_stamp"
-    echo "wine-env: prefix ready in $((($(date +%s%N) - started) / 1000000)) ms" >&2
+    echo "wine-env: prefix ready in $((($(date +%s%N) - started) / 1000000)) ms"
 }
 
 _wine_env_display_works() {
