@@ -1,10 +1,16 @@
 # Sourced, not run: `. tools/wine-env.sh`. Sets up the environment for running the 32-bit
 # programs under Wine: our own prefix in build/wineprefix, a display, a persistent wineserver.
 # A caller that needs a prefix of its own (a fresh one, say) sets WINE_ENV_PREFIX to its folder
-# before sourcing this file.
+# before sourcing this file. Windows are not handed to a window manager (the virtual display has
+# none) unless the caller sets WINE_ENV_MANAGED=1 before sourcing, or calls
+# wine_env_use_window_manager; a managed prefix is build/wineprefix-desktop by default, so a
+# program on the desktop and the tests never share a prefix or a wineserver.
 #
 #   wine_env_prepare      creates and configures the prefix, once (later calls return at once)
 #   wine_env_display      keeps a working $DISPLAY, or starts Xvfb and exports DISPLAY for it
+#   wine_env_use_window_manager
+#                         when $DISPLAY has a window manager, switches to a managed prefix and
+#                         succeeds; otherwise fails and changes nothing
 #   wine_env_server_up    starts a persistent wineserver for our prefix (stopped on exit)
 #   wine_env_server_down  stops our prefix's wineserver and every program still running in it
 #   wine_env_at_exit CMD  adds CMD to the shell's EXIT trap, keeping what the trap already does
@@ -16,15 +22,23 @@
 
 _wine_env_repo=$(CDPATH="" cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$_wine_env_repo/tools/setup-log.sh"
-export WINEPREFIX="${WINE_ENV_PREFIX:-$_wine_env_repo/build/wineprefix}"
 export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG="${WINEDEBUG:-fixme-all}" # a caller's own WINEDEBUG (e.g. +seh) is kept
 
-_wine_env_stamp="$WINEPREFIX/.wine-env-ready"
-# The stamp holds this version (raise it when the settings below change) and the time of
-# wine.inf: a Wine upgrade would otherwise update the prefix and bring the debugger back.
-_wine_env_stamp_version="2 $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true)"
+_wine_env_choose_prefix() {
+    local default=$_wine_env_repo/build/wineprefix
+    [ "${WINE_ENV_MANAGED:-0}" = 1 ] && default=$_wine_env_repo/build/wineprefix-desktop
+    export WINEPREFIX="${WINE_ENV_PREFIX:-$default}"
+    _wine_env_stamp="$WINEPREFIX/.wine-env-ready"
+    # The stamp holds this version (raise it when the settings below change), the time of
+    # wine.inf (a Wine upgrade would otherwise update the prefix and bring the debugger back)
+    # and, for a managed prefix, the word "managed".
+    _wine_env_stamp_version="2 $(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true)"
+    [ "${WINE_ENV_MANAGED:-0}" = 1 ] && _wine_env_stamp_version+=" managed"
+    return 0
+}
+_wine_env_choose_prefix
 
 wine_env_at_exit() {
     local old
@@ -54,7 +68,8 @@ wine_env_prepare() {
 }
 
 _wine_env_create() {
-    local started reg
+    local started reg managed=N
+    [ "${WINE_ENV_MANAGED:-0}" = 1 ] && managed=Y
     started=$(date +%s%N)
     # A prefix without the stamp is half made or old: start again from nothing.
     wineserver -k || true
@@ -67,11 +82,12 @@ _wine_env_create() {
     # ShowCrashDialog=0, both waiting forever on a virtual display. Winedbg then still takes
     # ~0.6 s and prints nothing useful; an empty Debugger ends the program in ~0.05 s, with
     # "err:seh:start_debugger Couldn't start debugger" on stderr after Wine's "Unhandled
-    # page fault ..." line. Managed="N": windows are not handed to a window manager (there
-    # is none), so destroying one does not wait ~2 s for an answer that never comes.
+    # page fault ..." line. Managed="N": windows are not handed to a window manager (the
+    # virtual display has none), so destroying one does not wait ~2 s for an answer that
+    # never comes; "Y" on a desktop, where the window manager frames and lists them.
     printf '%s\r\n' 'REGEDIT4' '' \
         '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
-        '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' "\"Managed\"=\"$managed\"" '' \
         '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]' \
         '"Debugger"=""' '"Auto"="1"' '' > "$reg"
     wine reg import "Z:${reg//\//\\}"
@@ -111,6 +127,19 @@ wine_env_display() {
         return 1
     fi
     export DISPLAY=":$number"
+}
+
+wine_env_use_window_manager() {
+    # A window manager names its own check window on the root and on that window itself
+    # (EWMH); the root's alone may be left over from one that has ended.
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2> /dev/null) || return 1
+    check=${check##* }
+    [[ $check == 0x* ]] || return 1
+    [ "$(xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2> /dev/null)" = \
+        "_NET_SUPPORTING_WM_CHECK: window id # $check" ] || return 1
+    export WINE_ENV_MANAGED=1
+    _wine_env_choose_prefix
 }
 
 _wine_env_stop_xvfb() {
