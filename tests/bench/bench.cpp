@@ -11,6 +11,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "../e2e/demo_process.h"
-#include "../e2e/pane_text.h"
 #include "baseline_ids.h"
+#include "clock.h"
+#include "demo_process.h"
+#include "pane_sampler.h"
+#include "pane_text.h"
 
 namespace {
 
@@ -118,17 +119,6 @@ constexpr int kIdleExtraLocks = 10;  // LOCK clicks that queue 20 writers behind
 
 // --- Clocks ------------------------------------------------------------------------------------
 
-double NowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        ::QueryPerformanceFrequency(&frequency);
-        return frequency.QuadPart / 1000.0;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now.QuadPart / ticksPerMs;
-}
-
 double Ms(FILETIME time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e4;
 }
@@ -205,8 +195,12 @@ private:
 
 std::map<int, std::vector<double>> g_startupMs;  // per program, every start of this run
 
-int FailureCount() {
-    return testing::UnitTest::GetInstance()->ad_hoc_test_result().total_part_count();
+// Whatever failed in the run: each failure is printed, and the run's exit code is then 1.
+std::atomic<int> g_failures{0};
+
+void Fail(const std::string& what) {
+    ++g_failures;
+    std::fprintf(stderr, "bench: %s\n", what.c_str());
 }
 
 // One start of a program. The time from process start to its dialog being visible is recorded.
@@ -214,8 +208,12 @@ class Run {
 public:
     explicit Run(int program) : m_program(kProgram[program]) {
         double start = NowMs();
-        m_demo = std::make_unique<DemoProcess>(m_program.path);
-        if (m_demo->Dialog() == nullptr) return;
+        m_demo =
+            std::make_unique<DemoProcess>(std::string(DEMO_DIR) + "/" + m_program.path + ".exe");
+        if (!m_demo->Ok()) {
+            Fail(m_demo->Error());
+            return;
+        }
         g_startupMs[program].push_back(NowMs() - start);
         m_uiThread = ::GetWindowThreadProcessId(m_demo->Dialog(), &m_processId);
         m_process = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, m_processId);
@@ -226,7 +224,7 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     // False once anything failed: the program did not start or did not take a click.
-    bool Ok() const { return m_uiThread != 0 && m_failures == FailureCount(); }
+    bool Ok() const { return m_uiThread != 0 && m_failures == g_failures; }
     const DemoProcess& Demo() const { return *m_demo; }
     ThreadTimes Threads() const { return ProcessThreadCpu(m_processId); }
     double ProcessCpu() const { return ProcessCpuMs(m_process); }
@@ -234,18 +232,18 @@ public:
     double UiCpu() const { return ThreadCpuMs(m_uiThread); }
 
     void Click(int button, int times = 1) const {
-        for (int i = 0; i < times; ++i) m_demo->Click(button);
+        for (int i = 0; i < times; ++i) Press(button);
     }
     // The round trip of one click: SendMessageTimeout returns once the program has handled it.
     double TimedClick(int button) const {
         double start = NowMs();
-        m_demo->Click(button);
+        Press(button);
         return NowMs() - start;
     }
     // CLOSE, and the time until the process has ended; NAN when it has not within 20 s.
     double TimedClose(DWORD* exitCode = nullptr) const {
         double start = NowMs();
-        m_demo->Click(m_program.close);
+        Press(m_program.close);
         return m_demo->WaitForExit(20000, exitCode) ? NowMs() - start : NAN;
     }
     // The same, watching the panes meanwhile: *writingMs is the time after the click at which
@@ -254,7 +252,7 @@ public:
         double start = NowMs();
         Snapshot last = ReadPanes(*m_demo, m_program.panes);
         *writingMs = 0;
-        m_demo->Click(m_program.close);
+        Press(m_program.close);
         while (!m_demo->WaitForExit(1, exitCode)) {
             if (NowMs() - start > 20000) return NAN;
             Snapshot now = ReadPanes(*m_demo, m_program.panes);
@@ -269,10 +267,8 @@ public:
     // Samples the panes about every millisecond until done(snapshot); false after timeoutMs.
     template <class Done>
     bool WaitFor(const std::vector<int>& panes, Done done, double timeoutMs = 60000) const {
-        for (double start = NowMs(); NowMs() - start < timeoutMs; ::Sleep(1)) {
-            if (done(ReadPanes(*m_demo, panes))) return true;
-        }
-        return false;
+        return SamplePanes(
+            *m_demo, panes, [&](const Snapshot& now, double) { return done(now); }, timeoutMs);
     }
 
 private:
@@ -280,7 +276,11 @@ private:
     std::unique_ptr<DemoProcess> m_demo;
     DWORD m_processId = 0, m_uiThread = 0;
     HANDLE m_process = nullptr;
-    int m_failures = FailureCount();
+    int m_failures = g_failures;
+
+    void Press(int button) const {
+        if (!m_demo->Click(button)) Fail(m_program.name + std::string(": ") + m_demo->Error());
+    }
 };
 
 // The longest run of one letter at the start of any of the panes: a lone writer's progress.
@@ -694,5 +694,5 @@ int main(int argc, char** argv) {
         std::fputs(report.c_str(), file);
         std::fclose(file);
     }
-    return FailureCount() == 0 ? 0 : 1;
+    return g_failures == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "demo_process.h"
+#include "demo_watch.h"
 
 namespace {
 
@@ -43,11 +43,11 @@ class CloseTest : public testing::TestWithParam<CloseCase> {};
 
 TEST_P(CloseTest, EndsTheProgramAtOnce) {
     const CloseCase& c = GetParam();
-    DemoProcess demo(c.program);
+    TestedDemo demo(c.program);
     for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
     if (!c.watched.empty()) {
         Timeline timeline;
-        WatchUntil(demo, c.watched, timeline, AnyShown);
+        Watch(demo, c.watched, timeline, AnyShown);
     }
 
     if (c.closing == Closing::kEscape) {

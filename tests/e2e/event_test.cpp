@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "demo_process.h"
+#include "demo_watch.h"
 #include "pane_text.h"
 
 namespace {

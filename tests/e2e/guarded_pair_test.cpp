@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "demo_process.h"
+#include "demo_watch.h"
 #include "pane_text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <set>
 
-#include "demo_process.h"
+#include "demo_watch.h"
 #include "pane_text.h"
 
 namespace {

@@ -1,0 +1,77 @@
+#include "demo_process.h"
+
+namespace {
+
+struct DialogSearch {
+    DWORD processId;
+    HWND dialog;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    char className[16] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    if (owner == search->processId && std::string(className) == "#32770" &&
+        ::IsWindowVisible(window)) {
+        search->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+constexpr DWORD kDialogTimeoutMs = 30000;
+
+}  // namespace
+
+DemoProcess::DemoProcess(const std::string& path) {
+    std::string commandLine = "\"" + path + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &m_process)) {
+        m_error = "cannot start " + path + ": error " + std::to_string(::GetLastError());
+        m_process = PROCESS_INFORMATION{};
+        return;
+    }
+    ::WaitForInputIdle(m_process.hProcess, kDialogTimeoutMs);
+    DialogSearch search{m_process.dwProcessId, nullptr};
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kDialogTimeoutMs; ::Sleep(10)) {
+        ::EnumWindows(&MatchDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.dialog != nullptr) break;
+        if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0) break;
+    }
+    m_dialog = search.dialog;
+    if (m_dialog == nullptr) {
+        DWORD exitCode = STILL_ACTIVE;
+        ::GetExitCodeProcess(m_process.hProcess, &exitCode);
+        m_error =
+            path + (exitCode == STILL_ACTIVE
+                        ? " showed no dialog within " + std::to_string(kDialogTimeoutMs) + " ms"
+                        : " ended with exit code " + std::to_string(exitCode) +
+                              " before it showed its dialog");
+        Terminate();
+    }
+}
+
+DemoProcess::~DemoProcess() {
+    Terminate();
+    if (m_process.hProcess == nullptr) return;
+    ::CloseHandle(m_process.hThread);
+    ::CloseHandle(m_process.hProcess);
+}
+
+void DemoProcess::Terminate() {
+    if (m_process.hProcess == nullptr) return;
+    if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(m_process.hProcess, 1);
+        ::WaitForSingleObject(m_process.hProcess, 10000);
+    }
+}
+
+bool DemoProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) const {
+    if (::WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
+    if (exitCode != nullptr) ::GetExitCodeProcess(m_process.hProcess, exitCode);
+    return true;
+}
