@@ -1,0 +1,121 @@
+// What the recorder sees of a run and what it makes of it, free of Windows: the presses it made
+// and the pane texts it sampled go in; per pane, its writers' passes over the buffer come out.
+// The four programs' facts are the table at the end (the one place that knows them).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace recorder {
+
+constexpr int kCells = 256;  // letters in a full pass
+
+// Input.
+
+// A button the recorder pressed, with the time it pressed it (ms on the recorder's clock).
+struct Press {
+    double ms;
+    std::string button;  // caption, e.g. "LOCK"
+};
+
+// The panes' texts at one moment, top pane first. A sample is taken whenever any pane changed.
+struct Sample {
+    double ms;
+    std::vector<std::string> panes;
+};
+
+// A button that starts writers: one writer in each of the panes listed (0 = top pane).
+struct ButtonFacts {
+    std::string caption;
+    std::vector<int> panes;
+};
+
+struct ProgramFacts {
+    std::string name;
+    std::string letters;  // the writers' letter per pane, top pane first: "WD", "OTH"
+    char background;      // what the buffer holds in every cell when the dialog opens: 0 or 'I'
+    std::vector<ButtonFacts> buttons;  // the buttons that start writers
+    std::string refresh;               // empties every pane, starts no writer
+};
+
+// Output.
+
+// How far a pass had got when a sample showed it: between lo and hi letters (1..256) stored.
+// lo == hi where the text tells exactly.
+struct ProgressPoint {
+    double ms;
+    int lo;
+    int hi;
+};
+
+// What the texts could not tell, stated rather than guessed.
+struct Note {
+    double ms;
+    std::string text;
+};
+
+// One writer's pass over the buffer in its pane, started by one press.
+struct Pass {
+    int press;       // index into the presses
+    double clickMs;  // that press's time
+    // The first and the last sample in which a text showed this pass's letters; -1 when none
+    // did (the pass never wrote, or the texts never told it apart from another pass).
+    double firstMs = -1;
+    double lastMs = -1;
+    bool ended = false;  // a text showed it at 256 letters
+    std::vector<ProgressPoint> progress;
+};
+
+struct PaneStory {
+    char letter;
+    std::vector<Pass> passes;  // in press order
+    std::string lastText;      // the pane's text in the last sample
+    std::vector<Note> notes;   // in time order
+};
+
+struct Story {
+    std::string program;
+    double originMs;  // the first press's time (0 with no presses): where charts start
+    std::vector<Press> presses;
+    std::vector<PaneStory> panes;  // top pane first
+};
+
+// "top", "middle", "bottom" (two panes: "top", "bottom").
+inline const char* PanePlace(int pane, int paneCount) {
+    if (pane == 0) return "top";
+    return pane == paneCount - 1 ? "bottom" : "middle";
+}
+
+// The four programs.
+
+inline const std::vector<ProgramFacts>& Programs() {
+    static const std::vector<ProgramFacts> programs = {
+        {"Mutex", "WD", 0, {{"LOCK", {0, 1}}, {"UNLOCK", {0, 1}}}, "REFRESH"},
+        {"Vestrel", "WD", 'I', {{"LOCK", {0, 1}}, {"UNLOCK", {0, 1}}}, "REFRESH"},
+        {"Semaphore",
+         "OTH",
+         0,
+         {{"ONE", {0, 1, 2}}, {"TWO", {0, 1, 2}}, {"THREE", {0, 1, 2}}},
+         "REFRESH"},
+        {"Event", "OTH", 0, {{"START", {0, 1, 2}}}, "REFRESH"},
+    };
+    return programs;
+}
+
+// The program of that name; null if there is none.
+inline const ProgramFacts* FindProgram(const std::string& name) {
+    for (const ProgramFacts& program : Programs()) {
+        if (program.name == name) return &program;
+    }
+    return nullptr;
+}
+
+// The button of that caption that starts writers; null if it starts none (or does not exist).
+inline const ButtonFacts* FindButton(const ProgramFacts& program, const std::string& caption) {
+    for (const ButtonFacts& button : program.buttons) {
+        if (button.caption == caption) return &button;
+    }
+    return nullptr;
+}
+
+}  // namespace recorder
