@@ -1,7 +1,7 @@
-// bench [results.md]: measures the four demos and the bare Win32 baseline under Wine, driving
-// them through the window system as the end-to-end tests do, and prints one Markdown table (and
-// writes it to the file given). Machines are shared and noisy, so every figure is a ratio or a
-// comparison of measurements taken in this same run.
+// bench [results.md [capture flag]]: measures the four demos and the bare Win32 baseline under
+// Wine, driving them through the window system as the end-to-end tests do, and prints one Markdown
+// table (and writes it to the file given). Machines are shared and noisy, so every figure is a
+// ratio or a comparison of measurements taken in this same run.
 //
 // Pass times are read from the panes: sampled about every millisecond with GetWindowTextA, a
 // pass runs from the first sample that shows one letter to the first that shows 256 letters,
@@ -525,6 +525,89 @@ IdleResult IdleCost(int p) {
     return result;
 }
 
+// --- What recording costs ----------------------------------------------------------------------
+
+// A pass timed from the system alone: the life of the first writer thread that a click starts
+// to end, from its creation to its exit, with no pane read to time it. It writes alone from its
+// first letter (LOCK, ONE, the baseline's START) or beside its twin (Event's START), so the life
+// is 256 letter periods and a few display steps; measured while the recorder's sampler reads
+// every pane about every millisecond (the harness's SamplePanes, as record.exe runs it), and
+// without. While the sampler runs, the file named by captureFlag exists, so that ./bench can
+// also take the recorder's frame captures meanwhile.
+struct LifeResult {
+    double lifeMs = NAN;
+    double sleepMs = NAN;
+    double Ratio() const { return lifeMs / (kCells * sleepMs); }
+};
+
+LifeResult TimedLife(int p, bool sampling, const std::string& captureFlag) {
+    const Program& program = kProgram[p];
+    Run run(p);
+    if (!run.Ok()) return {};
+    std::atomic<bool> stop{false};
+    std::thread sampler;
+    if (sampling) {
+        if (!captureFlag.empty()) {
+            if (FILE* flag = std::fopen(captureFlag.c_str(), "wb")) {
+                std::fputs(program.name, flag);
+                std::fclose(flag);
+            }
+        }
+        std::vector<int> panes = run.Demo().PaneIds();
+        sampler = std::thread([&run, &stop, panes] {
+            SamplePanes(
+                run.Demo(), panes, [&](const Snapshot&, double) { return stop.load(); }, 120000);
+        });
+    }
+    SleepReference sleep;
+    ThreadTimes before = run.Threads();
+    run.Click(program.passButton);
+    std::vector<HANDLE> writers;
+    for (const auto& thread : run.Threads()) {
+        if (before.count(thread.first)) continue;
+        HANDLE handle = ::OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, thread.first);
+        if (handle != nullptr) writers.push_back(handle);
+    }
+    LifeResult result;
+    DWORD ended = writers.empty() ? WAIT_FAILED
+                                  : ::WaitForMultipleObjects(static_cast<DWORD>(writers.size()),
+                                                             writers.data(), FALSE, 60000);
+    if (ended < WAIT_OBJECT_0 + writers.size()) {
+        FILETIME created, exited, kernel, user;
+        if (::GetThreadTimes(writers[ended - WAIT_OBJECT_0], &created, &exited, &kernel, &user)) {
+            result.lifeMs = Ms(exited) - Ms(created);
+        }
+    } else {
+        Fail(std::string(program.name) + ": no writer thread ended");
+    }
+    for (HANDLE handle : writers) ::CloseHandle(handle);
+    result.sleepMs = sleep.PeriodMs();
+    stop = true;
+    if (sampler.joinable()) sampler.join();
+    if (!captureFlag.empty()) ::DeleteFileA(captureFlag.c_str());
+    run.TimedClose();
+    return run.Ok() ? result : LifeResult{};
+}
+
+struct RecorderCost {
+    LifeResult without, with;  // means over the rounds
+};
+
+// Rounds alternate, without and with the recorder, so that both see the same machine.
+RecorderCost MeasureRecorderCost(int p, const std::string& captureFlag) {
+    constexpr int kRounds = 4;
+    RecorderCost cost{{0, 0}, {0, 0}};
+    for (int round = 0; round < kRounds; ++round) {
+        for (bool sampling : {false, true}) {
+            LifeResult r = TimedLife(p, sampling, captureFlag);
+            LifeResult& sum = sampling ? cost.with : cost.without;
+            sum.lifeMs += r.lifeMs / kRounds;
+            sum.sleepMs += r.sleepMs / kRounds;
+        }
+    }
+    return cost;
+}
+
 // --- The table ---------------------------------------------------------------------------------
 
 double Median(std::vector<double> values) {
@@ -572,6 +655,8 @@ void Progress(const std::string& what, int p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // bench [results.md [capture flag]]: the flag file exists while the recorder's sampler runs.
+    std::string captureFlag = argc > 2 ? argv[2] : "";
     SYSTEM_INFO system;
     ::GetSystemInfo(&system);
     double runStart = NowMs();
@@ -656,6 +741,18 @@ int main(int argc, char** argv) {
     }
     rows.push_back(idle);
     rows.insert(rows.end(), shutdownRows.begin(), shutdownRows.end());
+
+    Row recorderWithout{"Pass timed by its writer thread ÷ 256 × Sleep(10), alone", ""};
+    Row recorderWith{"The same while the recorder samples (difference)", "within noise"};
+    for (int p = 0; p < kPrograms; ++p) {
+        Progress("recorder cost", p);
+        RecorderCost cost = MeasureRecorderCost(p, captureFlag);
+        recorderWithout.cells.push_back(Format("%.3f", cost.without.Ratio()));
+        recorderWith.cells.push_back(
+            Format("%.3f", cost.with.Ratio()) + " (" +
+            Format("%+.1f", 100 * (cost.with.Ratio() / cost.without.Ratio() - 1)) + " %)");
+    }
+    rows.insert(rows.end(), {recorderWithout, recorderWith});
 
     Row startup{"Start-up to visible dialog, median ms", ""};
     Row startupBaseline{"Start-up ÷ baseline's", ""};
