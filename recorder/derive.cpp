@@ -1,0 +1,314 @@
+#include "derive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace recorder {
+namespace {
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// The buffer as the texts have shown it, one char per cell, 0 for a zero cell.
+using Cells = std::string;
+
+// When a pass may have stored letters, as far as a first round of derivation saw it.
+struct Window {
+    int pane;
+    char letter;
+    double from;
+    double to;
+};
+
+struct Bounds {
+    int lo;
+    int hi;
+};
+
+// What the buffer held before each sample, from the texts of the samples before it. A text shows
+// the cells up to its first zero; cells past a zero are zero too, since writers fill from cell 0.
+std::vector<Cells> KnownBefore(char background, const std::vector<Sample>& samples) {
+    std::vector<Cells> before;
+    Cells known(kCells, background);
+    for (size_t s = 0; s < samples.size(); ++s) {
+        before.push_back(known);
+        for (size_t pane = 0; pane < samples[s].panes.size(); ++pane) {
+            const std::string& text = samples[s].panes[pane];
+            const bool changed = s == 0 ? !text.empty() : text != samples[s - 1].panes[pane];
+            if (!changed || text.empty()) continue;
+            for (int cell = 0; cell < kCells; ++cell) {
+                known[cell] = cell < static_cast<int>(text.size()) ? text[cell] : 0;
+            }
+        }
+    }
+    return before;
+}
+
+// The letters a pass of letter x can have stored to reach text, given what the buffer held
+// before it and the letters of the writers that wrote meanwhile; none when it cannot.
+std::optional<Bounds> TextBounds(const std::string& text, char x, const Cells& before,
+                                 const std::string& others) {
+    const size_t lastX = text.rfind(x);
+    if (lastX == std::string::npos) return std::nullopt;
+    int hi = static_cast<int>(std::min<size_t>(lastX + 1, kCells));
+    for (int cell = 0; cell < hi; ++cell) {
+        if (text[cell] != x && others.find(text[cell]) == std::string::npos) hi = cell;
+    }
+    int lo = 1;
+    for (int cell = static_cast<int>(std::min<size_t>(text.size(), kCells)) - 1; cell >= 0;
+         --cell) {
+        if (text[cell] == x && before[cell] != x) {
+            lo = cell + 1;
+            break;
+        }
+    }
+    if (lo > hi) return std::nullopt;
+    return Bounds{lo, hi};
+}
+
+std::string Seconds(double ms) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.3f s", ms / 1000.0);
+    return out;
+}
+
+class PaneDeriver {
+public:
+    PaneDeriver(const ProgramFacts& facts, const std::vector<Press>& presses,
+                const std::vector<Sample>& samples, const std::vector<Cells>& before, int pane,
+                double origin)
+        : m_facts(facts),
+          m_presses(presses),
+          m_samples(samples),
+          m_before(before),
+          m_pane(pane),
+          m_letter(facts.letters[pane]),
+          m_origin(origin) {}
+
+    // windows: the writing of every pass of the first round; null in the first round itself.
+    // starts: this pane's passes' windows' starts from the first round.
+    PaneStory Run(const std::vector<Window>* windows, const std::vector<double>* starts) {
+        PaneStory story{m_letter, Passes(), {}, {}};
+        m_story = &story;
+        int current = -1;
+        std::string previous;
+        for (size_t s = 0; s < m_samples.size(); ++s) {
+            const std::string& text = Text(s);
+            if (text == previous) continue;
+            previous = text;
+            if (text.empty()) continue;  // a writer's clearing at its press, or REFRESH
+            const double ms = m_samples[s].ms;
+            auto others = [&](int pass) {
+                return Others(windows, ms, starts != nullptr ? (*starts)[pass] : -kForever);
+            };
+            if (current >= 0) {
+                const Fit fit = Follow(story.passes[current], s, text, others(current));
+                if (fit == Fit::kTaken) continue;
+                // The text shows no letter past the followed pass's last one, yet changed: another
+                // pass of this letter, pressed since, wrote behind it.
+                if (fit == Fit::kNoNewLetter &&
+                    current + 1 < static_cast<int>(story.passes.size()) &&
+                    story.passes[current + 1].clickMs <= ms) {
+                    if (!m_overlapNoted) {
+                        Note(ms, Name(current) + " and " + Name(current + 1) +
+                                     " wrote at once: texts that show no new letter of the "
+                                     "first cannot be told apart and give no point");
+                        m_overlapNoted = true;
+                    }
+                    continue;
+                }
+            }
+            int next = current + 1;
+            for (; next < static_cast<int>(story.passes.size()); ++next) {
+                Pass& pass = story.passes[next];
+                if (pass.clickMs > ms) break;
+                m_passBefore[next] = m_before[s];
+                if (Follow(pass, s, text, others(next)) != Fit::kTaken) continue;
+                if (current >= 0 && !story.passes[current].ended) {
+                    Note(ms, Name(current) + ": not seen to end; from here the texts show " +
+                                 Name(next));
+                }
+                if (next + 1 < static_cast<int>(story.passes.size()) &&
+                    story.passes[next + 1].clickMs <= ms) {
+                    Note(ms, Name(next) + " and later passes of " + std::string(1, m_letter) +
+                                 " had been pressed: the texts cannot tell which began here; "
+                                 "taken in press order");
+                }
+                current = next;
+                break;
+            }
+            if (current != next) Note(ms, "a text of this pane fits none of its passes");
+        }
+        Finish(story);
+        m_story = nullptr;
+        return story;
+    }
+
+private:
+    const std::string& Text(size_t sample) const {
+        static const std::string kEmpty;
+        const auto& panes = m_samples[sample].panes;
+        return m_pane < static_cast<int>(panes.size()) ? panes[m_pane] : kEmpty;
+    }
+
+    std::vector<Pass> Passes() {
+        std::vector<Pass> passes;
+        for (size_t press = 0; press < m_presses.size(); ++press) {
+            const ButtonFacts* button = FindButton(m_facts, m_presses[press].button);
+            if (button == nullptr) continue;
+            if (std::count(button->panes.begin(), button->panes.end(), m_pane) == 0) continue;
+            Pass pass;
+            pass.press = static_cast<int>(press);
+            pass.clickMs = m_presses[press].ms;
+            passes.push_back(pass);
+        }
+        m_passBefore.assign(passes.size(), Cells());
+        return passes;
+    }
+
+    // The letters of other panes' writers that may have written between from and ms.
+    std::string Others(const std::vector<Window>* windows, double ms, double from) const {
+        std::string letters;
+        if (windows == nullptr) {
+            for (int pane = 0; pane < static_cast<int>(m_facts.letters.size()); ++pane) {
+                if (pane != m_pane) letters += m_facts.letters[pane];
+            }
+            return letters;
+        }
+        for (const Window& window : *windows) {
+            if (window.pane != m_pane && window.from <= ms && window.to >= from) {
+                letters += window.letter;
+            }
+        }
+        return letters;
+    }
+
+    enum class Fit { kTaken, kNoNewLetter, kNone };
+
+    // Adds the text as the pass's next display if the pass can have shown it.
+    Fit Follow(Pass& pass, size_t sample, const std::string& text, const std::string& others) {
+        if (pass.ended) return Fit::kNone;
+        const int index = static_cast<int>(&pass - m_story->passes.data());
+        auto bounds = TextBounds(text, m_letter, m_passBefore[index], others);
+        if (!bounds) return Fit::kNone;
+        const int floor = pass.progress.empty() ? 1 : pass.progress.back().lo + 1;
+        bounds->lo = std::max(bounds->lo, floor);
+        if (bounds->lo > bounds->hi) return Fit::kNoNewLetter;
+        const double ms = m_samples[sample].ms;
+        if (pass.progress.empty()) pass.firstMs = ms;
+        pass.lastMs = ms;
+        pass.progress.push_back({ms, bounds->lo, bounds->hi});
+        pass.ended = bounds->lo == kCells;
+        return Fit::kTaken;
+    }
+
+    void Finish(PaneStory& story) {
+        for (size_t index = 0; index < story.passes.size(); ++index) {
+            Pass& pass = story.passes[index];
+            auto& points = pass.progress;
+            for (size_t i = points.size(); i-- > 1;) {
+                points[i - 1].hi = std::min(points[i - 1].hi, points[i].hi - 1);
+            }
+            const int number = static_cast<int>(index);
+            for (size_t later = index + 1; later < story.passes.size(); ++later) {
+                const Pass& next = story.passes[later];
+                if (!points.empty() && next.clickMs < pass.lastMs) {
+                    Note(next.clickMs, Name(static_cast<int>(later)) + " pressed before " +
+                                           Name(number) +
+                                           " was seen to end: until then the texts cannot "
+                                           "tell their letters apart");
+                }
+            }
+            if (points.empty()) {
+                Note(pass.clickMs, Name(number) +
+                                       ": no text told its letters apart (it did not write, "
+                                       "wrote over its own letter only, or wrote at once with "
+                                       "another pass of its letter)");
+            } else {
+                if (points.front().lo > 1) {
+                    Note(pass.firstMs, Name(number) + ": first seen at " + Range(points.front()) +
+                                           " letters; its first letter came earlier");
+                }
+                if (!pass.ended) {
+                    Note(pass.lastMs, Name(number) + ": last seen at " + Range(points.back()) +
+                                          " letters; the texts do not show its end");
+                }
+            }
+        }
+        std::stable_sort(
+            story.notes.begin(), story.notes.end(),
+            [](const recorder::Note& a, const recorder::Note& b) { return a.ms < b.ms; });
+        if (!m_samples.empty()) story.lastText = Text(m_samples.size() - 1);
+    }
+
+    static std::string Range(const ProgressPoint& point) {
+        return point.lo == point.hi ? std::to_string(point.lo)
+                                    : std::to_string(point.lo) + ".." + std::to_string(point.hi);
+    }
+
+    std::string Name(int pass) const {
+        const Pass& p = m_story->passes[pass];
+        return std::string(1, m_letter) + " pass " + std::to_string(pass + 1) + " (" +
+               m_presses[p.press].button + " at " + Seconds(p.clickMs - m_origin) + ")";
+    }
+
+    void Note(double ms, std::string text) { m_story->notes.push_back({ms, std::move(text)}); }
+
+    const ProgramFacts& m_facts;
+    const std::vector<Press>& m_presses;
+    const std::vector<Sample>& m_samples;
+    const std::vector<Cells>& m_before;
+    const int m_pane;
+    const char m_letter;
+    const double m_origin;
+    std::vector<Cells> m_passBefore;  // per pass: the buffer before its first sample
+    PaneStory* m_story = nullptr;
+    bool m_overlapNoted = false;
+};
+
+// When each pass may have written: from the sample before the one that first showed it (from its
+// press if it was first seen past its first letter), to its end, or for ever if not seen to end.
+std::vector<double> WindowStarts(const PaneStory& story, const std::vector<Sample>& samples) {
+    std::vector<double> starts;
+    for (const Pass& pass : story.passes) {
+        double from = pass.clickMs;
+        if (!pass.progress.empty() && pass.progress.front().lo == 1) {
+            for (const Sample& sample : samples) {
+                if (sample.ms >= pass.firstMs) break;
+                from = std::max(from, sample.ms);
+            }
+        }
+        starts.push_back(from);
+    }
+    return starts;
+}
+
+}  // namespace
+
+Story Derive(const ProgramFacts& facts, const std::vector<Press>& presses,
+             const std::vector<Sample>& samples) {
+    Story story{facts.name, presses.empty() ? 0.0 : presses.front().ms, presses, {}};
+    const std::vector<Cells> before = KnownBefore(facts.background, samples);
+    const int paneCount = static_cast<int>(facts.letters.size());
+
+    std::vector<Window> windows;
+    std::vector<std::vector<double>> starts;
+    for (int pane = 0; pane < paneCount; ++pane) {
+        PaneStory first = PaneDeriver(facts, presses, samples, before, pane, story.originMs)
+                              .Run(nullptr, nullptr);
+        starts.push_back(WindowStarts(first, samples));
+        for (size_t i = 0; i < first.passes.size(); ++i) {
+            const Pass& pass = first.passes[i];
+            windows.push_back(
+                {pane, facts.letters[pane], starts[pane][i], pass.ended ? pass.lastMs : kForever});
+        }
+    }
+    for (int pane = 0; pane < paneCount; ++pane) {
+        story.panes.push_back(PaneDeriver(facts, presses, samples, before, pane, story.originMs)
+                                  .Run(&windows, &starts[pane]));
+    }
+    return story;
+}
+
+}  // namespace recorder

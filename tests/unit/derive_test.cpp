@@ -1,0 +1,264 @@
+// The recorder's derivation on small hand-made timelines. Each case is a script of what happened,
+// step by step; a tiny model of the buffer plays it, as the programs' writers would, into the
+// samples the recorder would take, and keeps how far each writer truly got.
+#include "derive.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace recorder;
+
+// Plays a script. Tokens, separated by spaces:
+//   LOCK, TWO, ... press the button: each writer it starts empties its pane at once
+//   REFRESH        empty every pane
+//   W, W2          the pane's first (second) writer still writing stores its next letter and
+//                  shows the buffer in its pane
+//   -W             the same, but no sample sees it (a missed display)
+//   token*N        N times
+// After every step the panes are sampled (unless the step was missed), a millisecond apart.
+class Play {
+public:
+    Play(const ProgramFacts& facts, const std::string& script)
+        : m_facts(facts), m_buffer(kCells, facts.background), m_panes(facts.letters.size()) {
+        std::istringstream in(script);
+        for (std::string token; in >> token;) {
+            int times = 1;
+            if (auto star = token.find('*'); star != std::string::npos) {
+                times = std::stoi(token.substr(star + 1));
+                token.resize(star);
+            }
+            for (int i = 0; i < times; ++i) Step(token);
+        }
+    }
+
+    const std::vector<Press>& Presses() const { return m_presses; }
+    const std::vector<Sample>& Samples() const { return m_samples; }
+
+    // How many letters the writer of that pane and press had stored when that sample was taken.
+    int Truth(int pane, int press, double ms) const { return m_truth.at({pane, press}).at(ms); }
+    std::string Buffer() const { return m_buffer.substr(0, m_buffer.find('\0')); }
+
+private:
+    struct Writer {
+        int pane;
+        int press;
+        int stored = 0;
+    };
+
+    void Step(std::string token) {
+        m_ms += 1;
+        bool seen = true;
+        if (token[0] == '-') {
+            seen = false;
+            token.erase(0, 1);
+        }
+        if (token == m_facts.refresh) {
+            m_presses.push_back({m_ms, token});
+            for (auto& pane : m_panes) pane.clear();
+        } else if (const ButtonFacts* button = FindButton(m_facts, token)) {
+            m_presses.push_back({m_ms, token});
+            for (int pane : button->panes) {
+                m_writers.push_back({pane, static_cast<int>(m_presses.size()) - 1});
+                m_panes[pane].clear();
+            }
+        } else {
+            const int pane = static_cast<int>(m_facts.letters.find(token[0]));
+            ASSERT_GE(pane, 0) << token;
+            int nth = token.size() > 1 ? std::stoi(token.substr(1)) : 1;
+            Writer* writer = nullptr;
+            for (Writer& w : m_writers) {
+                if (w.pane == pane && w.stored < kCells && --nth == 0) writer = &w;
+            }
+            ASSERT_NE(writer, nullptr) << token;
+            m_buffer[writer->stored++] = token[0];
+            m_panes[pane] = Buffer();
+        }
+        for (const Writer& w : m_writers) m_truth[{w.pane, w.press}][m_ms] = w.stored;
+        if (seen && (m_samples.empty() || m_samples.back().panes != m_panes)) {
+            m_samples.push_back({m_ms, m_panes});
+        }
+    }
+
+    const ProgramFacts& m_facts;
+    std::string m_buffer;
+    std::vector<std::string> m_panes;
+    std::vector<Writer> m_writers;
+    std::vector<Press> m_presses;
+    std::vector<Sample> m_samples;
+    std::map<std::pair<int, int>, std::map<double, int>> m_truth;
+    double m_ms = 0;
+};
+
+// The story in short, for failure messages: per pass its points as ms:lo..hi.
+std::string Describe(const Story& story) {
+    std::ostringstream out;
+    for (const PaneStory& pane : story.panes) {
+        for (const Pass& pass : pane.passes) {
+            out << pane.letter << " pass of press " << pass.press << ":";
+            for (const ProgressPoint& p : pass.progress)
+                out << " " << p.ms << ":" << p.lo << ".." << p.hi;
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+std::string AllNotes(const Story& story) {
+    std::string all;
+    for (const PaneStory& pane : story.panes) {
+        for (const Note& note : pane.notes)
+            all += std::string(1, pane.letter) + ": " + note.text + "\n";
+    }
+    return all;
+}
+
+struct Case {
+    const char* name;
+    const char* program;
+    const char* script;
+    // Per pane, top first, per pass: 'x' every point exact and seen to end, 'r' seen, some
+    // point a range, '-' never told apart (no points).
+    std::vector<std::string> passes;
+    std::vector<std::string> notes;  // each must occur in some note
+};
+
+// W and D, each 256 letters, as LOCK runs them: W's pass, then D's.
+const std::string kLockRun = "W*256 D*256";
+
+const Case kCases[] = {
+    {"MutexLockFirstPassOverZeroCells", "Mutex", "LOCK W*256 D*256", {"x", "x"}, {}},
+    {"VestrelLockOverItsIBackground", "Vestrel", "LOCK W*256 D*256", {"x", "x"}, {}},
+    {"VestrelUnlockMixesOverI", "Vestrel", "UNLOCK W D D W W*3 D*2 W*251 D*252", {"x", "x"}, {}},
+    {"MutexUnlockMixture", "Mutex", "UNLOCK D*3 W*5 D W*2 D*252 W*249", {"x", "x"}, {}},
+    {"MissedDisplaysStillExact",
+     "Mutex",
+     "LOCK W*10 -W*7 W*239 -D*100 D*156",
+     {"x", "x"},
+     {"first seen at 101 letters"}},
+    {"SecondLockOverTheFirstsLetters",
+     "Vestrel",
+     "LOCK W*256 D*256 LOCK W*256 D*256",
+     {"xx", "xx"},
+     {}},
+    {"RefreshDuringARunStartsNoPass",
+     "Mutex",
+     "LOCK W*40 REFRESH W*216 D*10 REFRESH REFRESH D*246",
+     {"x", "x"},
+     {}},
+    {"LockTwiceQueuesTheSecondWBehindD",
+     "Mutex",
+     "LOCK W*100 LOCK W*156 D*256 W*256 D*256",
+     {"xx", "xx"},
+     {"W pass 2 (LOCK at 0.101 s) pressed before W pass 1"}},
+    {"SecondWOverWsOwnLettersCannotBeSeen",
+     "Mutex",
+     "LOCK W*100 LOCK W*156 W*256 D*256 D*256",
+     {"x-", "x-"},
+     {"W pass 2 (LOCK at 0.101 s): no text told its letters apart"}},
+    {"UnlockTwiceAtOnceCannotBeToldApart",
+     "Mutex",
+     "UNLOCK W*5 D*5 UNLOCK W W2 D D2 W W2 D D2 W*249 W*254 D*249 D*254",
+     {"xr", "xr"},
+     {"W pass 2 (UNLOCK at 0.011 s) pressed before W pass 1", "wrote at once"}},
+    {"LockOverAnUnlockMixtureCannotTellPastOldLetters",
+     "Mutex",
+     "UNLOCK W D W D W D D W D W*252 D*251 LOCK W*256 D*256",
+     {"xr", "xx"},  // LOCK's W reaches cells 3 and 4, which held W already: a range there
+     {}},
+    {"SemaphoreTwoThenTheThird",
+     "Semaphore",
+     "TWO O T O T T O O*253 T*253 H*256",
+     {"x", "x", "x"},
+     {}},
+    {"EventStartBothThenH", "Event", "START O T*3 O*255 T*253 H*256", {"x", "x", "x"}, {}},
+    {"NotSeenToEnd",
+     "Semaphore",
+     "ONE O*256 T*30",
+     {"x", "r", "-"},
+     {"the texts do not show its end"}},
+};
+
+class DeriveCase : public testing::TestWithParam<Case> {};
+
+TEST_P(DeriveCase, EveryPointHoldsTheTruthAndIsAsExactAsTheTextsAllow) {
+    const Case& c = GetParam();
+    const ProgramFacts& facts = *FindProgram(c.program);
+    Play play(facts, c.script);
+    Story story = Derive(facts, play.Presses(), play.Samples());
+    SCOPED_TRACE(Describe(story) + AllNotes(story));
+
+    ASSERT_EQ(story.panes.size(), facts.letters.size());
+    for (size_t pane = 0; pane < story.panes.size(); ++pane) {
+        const PaneStory& ps = story.panes[pane];
+        EXPECT_EQ(ps.letter, facts.letters[pane]);
+        EXPECT_EQ(ps.lastText, play.Samples().back().panes[pane]);
+        for (size_t i = 0; i < ps.passes.size(); ++i) {
+            const Pass& pass = ps.passes[i];
+            SCOPED_TRACE(std::string(1, ps.letter) + " pass " + std::to_string(i + 1));
+            for (const ProgressPoint& point : pass.progress) {
+                const int truth = play.Truth(static_cast<int>(pane), pass.press, point.ms);
+                EXPECT_LE(point.lo, truth) << "at " << point.ms;
+                EXPECT_GE(point.hi, truth) << "at " << point.ms;
+            }
+            if (i >= c.passes[pane].size()) continue;
+            const char expected = c.passes[pane][i];
+            if (expected == '-') {
+                EXPECT_TRUE(pass.progress.empty());
+                continue;
+            }
+            ASSERT_FALSE(pass.progress.empty());
+            EXPECT_EQ(pass.firstMs, pass.progress.front().ms);
+            EXPECT_GE(pass.firstMs, pass.clickMs);
+            bool exact = true;
+            for (const ProgressPoint& point : pass.progress) exact = exact && point.lo == point.hi;
+            EXPECT_EQ(exact && pass.ended, expected == 'x');
+        }
+    }
+    const std::string notes = AllNotes(story);
+    for (const std::string& note : c.notes) EXPECT_NE(notes.find(note), std::string::npos) << note;
+    if (c.notes.empty()) {
+        // Nothing the texts could not tell, but presses before a pane's pass ended.
+        for (const PaneStory& ps : story.panes) {
+            for (const Note& note : ps.notes) {
+                EXPECT_NE(note.text.find("pressed before"), std::string::npos) << note.text;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timelines, DeriveCase, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An UNLOCK pass over its own letter's old letters, with the other writer changing the text: the
+// text cannot tell where among the old W letters this pass's front is. The range says so.
+TEST(Derive, APassAmongItsOwnOldLettersIsARange) {
+    const ProgramFacts& facts = *FindProgram("Mutex");
+    Play play(facts, "UNLOCK D*256 W*256 UNLOCK W D W D W");
+    Story story = Derive(facts, play.Presses(), play.Samples());
+    const Pass& w = story.panes[0].passes.at(1);
+    ASSERT_EQ(w.progress.size(), 3u);
+    for (const ProgressPoint& point : w.progress) {
+        EXPECT_EQ(point.lo, play.Truth(0, w.press, point.ms));
+    }
+    EXPECT_EQ(w.progress.back().hi, kCells);
+    // Each later text is one more letter at least, so an earlier point's hi is lower.
+    EXPECT_EQ(w.progress.front().hi, kCells - 2);
+    EXPECT_FALSE(w.ended);
+}
+
+TEST(Derive, WaitingLastsFromThePressToTheFirstLetterSeen) {
+    const ProgramFacts& facts = *FindProgram("Event");
+    Play play(facts, "START O*256 T*256 H*256");
+    Story story = Derive(facts, play.Presses(), play.Samples());
+    const Pass& h = story.panes[2].passes.at(0);
+    EXPECT_EQ(h.clickMs, 1);
+    EXPECT_EQ(h.firstMs, 1 + 512 + 1);
+    EXPECT_EQ(h.progress.front().lo, 1);
+    EXPECT_EQ(story.originMs, 1);
+}
+
+}  // namespace
