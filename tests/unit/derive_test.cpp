@@ -167,6 +167,24 @@ TEST(Derive, APassAmongItsOwnOldLettersIsARange) {
     EXPECT_FALSE(w.ended);
 }
 
+// LOCK's W over UNLOCK's mixture DDDWW D...: D wrote no more during it, so an old W past a D
+// is no W of this pass, until W reaches cell 2; then cells 3 and 4 already held W.
+TEST(Derive, ALockPassOverAMixtureIsExactUntilItMeetsOldLettersOfItsOwn) {
+    const ProgramFacts& facts = *FindProgram("Mutex");
+    Play play(facts, "UNLOCK W D W D W D D W D W*252 D*251 LOCK W*256 D*256");
+    Story story = Derive(facts, play.Presses(), play.Samples());
+    const std::vector<ProgressPoint>& points = story.panes[0].passes.at(1).progress;
+    ASSERT_GE(points.size(), 4u);
+    EXPECT_EQ(points[0].lo, 1);
+    EXPECT_EQ(points[0].hi, 1);
+    EXPECT_EQ(points[1].lo, 2);
+    EXPECT_EQ(points[1].hi, 2);
+    EXPECT_EQ(points[2].lo, 3);
+    EXPECT_EQ(points[2].hi, 5);
+    EXPECT_EQ(points[3].lo, 6);
+    EXPECT_EQ(points[3].hi, 6);
+}
+
 TEST(Derive, WaitingLastsFromThePressToTheFirstLetterSeen) {
     const ProgramFacts& facts = *FindProgram("Event");
     Play play(facts, "START O*256 T*256 H*256");
