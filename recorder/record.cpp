@@ -5,23 +5,28 @@
 // A step is a button's caption, pressed as BM_CLICK does, or a pause such as +1.5s. Every pane
 // is sampled about every millisecond from before the first press until the writers have
 // finished; then CLOSE is pressed. The folder gets samples.tsv (the raw samples), trace.json and
-// the chart's data files. Progress goes to stdout, one line each; errors to stderr.
+// the chart's data files (chart-data/*.dat, for chart.gp). Progress goes to stdout, one line
+// each; errors to stderr.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
 // taken, the writers did not finish or the program did not end, 2 on a malformed command line.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "chart_data.h"
 #include "demo_process.h"
 #include "derive.h"
 #include "pane_sampler.h"
 #include "steps.h"
 #include "thread_count.h"
 #include "timeline.h"
+#include "trace.h"
 
 namespace {
 
@@ -38,6 +43,9 @@ constexpr double kThreadCheckMs = 20;
 // window system then, so this only shows that nothing changes any more.
 constexpr double kSettleMs = 200;
 constexpr DWORD kCloseTimeoutMs = 30000;
+// The dialog shows this long, sampled, before the first step: a recording opens on the dialog
+// as the program started it.
+constexpr double kLeadInMs = 500;
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "record: %s\n", what.c_str());
@@ -56,6 +64,12 @@ std::string Seconds(double ms) {
 }
 
 // One line per sample: ms since the first press, then each pane's text (top pane first).
+bool WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return static_cast<bool>(out.flush());
+}
+
 bool WriteSamples(const std::string& path, const std::vector<Sample>& samples, double originMs,
                   int paneCount) {
     std::ofstream out(path, std::ios::binary);
@@ -84,6 +98,7 @@ public:
     // when a click was not taken or the writers did not finish in time.
     bool Run(const std::vector<int>& paneIds, std::string* error) {
         m_threadsBefore = CountThreads(m_demo.ProcessId());
+        m_dueMs = NowMs() + kLeadInMs;
         bool done = SamplePanes(
             m_demo, paneIds, [&](const Snapshot& now, double ms) { return Visit(now, ms); }, 1e12);
         if (done && m_error.empty()) return true;
@@ -160,6 +175,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines end in \n, as the scripts that read them expect.
+    _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 4) {
         std::fprintf(stderr, "usage: record <folder> <program.exe> <step>...\n");
         return 2;
@@ -223,6 +240,15 @@ int main(int argc, char** argv) {
         return Fail("cannot write " + samples);
     }
     Say("wrote " + samples);
-    // TODO trace and chart data
+    std::string trace = folder + "/trace.json";
+    if (!WriteFile(trace, recorder::TraceJson(story))) return Fail("cannot write " + trace);
+    Say("wrote " + trace);
+    std::string data = folder + "/chart-data";
+    ::CreateDirectoryA(data.c_str(), nullptr);
+    for (const auto& [name, content] : recorder::ChartFiles(story)) {
+        if (!WriteFile(data + "/" + name, content))
+            return Fail("cannot write " + data + "/" + name);
+    }
+    Say("wrote " + data + "/*.dat");
     return 0;
 }
