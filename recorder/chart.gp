@@ -42,11 +42,11 @@ set multiplot title title font ',13'
 # The lanes.
 set lmargin at screen 0.09
 set rmargin at screen 0.8
-set tmargin at screen 0.86
+set tmargin at screen 0.9
 set bmargin at screen 0.34
 set xrange [0:xmax]
-set yrange [-0.15:base(0) + 1.15]
-set y2range [-0.15:base(0) + 1.15]
+set yrange [-0.15:base(0) + 1.6]
+set y2range [-0.15:base(0) + 1.6]
 set xlabel 'seconds since the first press' offset 0,0.5
 set xtics out nomirror
 unset ytics
@@ -65,7 +65,7 @@ do for [lane = 0:lanes - 1] {
 }
 set grid xtics lc rgb '#DDDDDD'
 set border 1
-set key at screen 0.84, screen 0.86 left top vertical Left reverse samplen 1.5 spacing 1.4 \
+set key at screen 0.84, screen 0.8 left top vertical Left reverse samplen 1.5 spacing 1.4 \
     font ',9'
 
 plot \
@@ -77,14 +77,16 @@ plot \
         with filledcurves fillstyle solid 0.35 noborder \
         lc rgb colour(letters[lane + 1:lane + 1]) notitle, \
     for [lane = 0:lanes - 1] data . 'progress.dat' \
-        using 1:($2 == lane ? level(lane, ($3 + $4) / 2.0) : NaN) with lines lw 2 \
+        using 1:($2 == lane && $3 == $4 ? level(lane, $3) : NaN) with lines lw 2 \
         lc rgb colour(letters[lane + 1:lane + 1]) notitle, \
     NaN with lines lw 2 lc rgb '#555555' title 'letters stored', \
     NaN with filledcurves fillstyle solid 0.35 noborder lc rgb '#555555' \
         title 'lo..hi: not exact', \
-    data . 'presses.dat' using 1:(-0.15):(0):(base(0) + 1.3) with vectors nohead dt 2 \
+    data . 'presses.dat' using 1:(-0.15):(0):(base(0) + 1.45 + 0.17 * (int($0) % 3)) \
+        with vectors nohead dt 2 \
         lc rgb '#333333' title 'press', \
-    data . 'presses.dat' using 1:(base(0) + 1.15):2 with labels offset 0,0.6 font ',9' notitle \
+    data . 'presses.dat' using 1:(base(0) + 1.2 + 0.17 * (int($0) % 3)):2 with labels left \
+        offset 0.3,0 font ',9' notitle \
     @notemarks
 
 # The last texts.

@@ -108,6 +108,8 @@ public:
 
     const std::vector<Press>& Presses() const { return m_presses; }
     const std::vector<Sample>& Samples() const { return m_samples; }
+    // When the last writer was seen to have gone.
+    double FinishedMs() const { return m_settledMs; }
 
 private:
     bool Visit(const Snapshot& now, double ms) {
@@ -222,7 +224,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!recording.Run(paneIds, &error)) return Fail(error);
     Say("the writers have finished, " +
-        Seconds(recording.Samples().back().ms - recording.Presses().front().ms) +
+        Seconds(recording.FinishedMs() - recording.Presses().front().ms) +
         " after the first press");
     if (!demo.Click(closeId)) return Fail("pressing CLOSE: " + demo.Error());
     Say("pressed CLOSE");
