@@ -40,7 +40,7 @@ notemarks = notes == 0 ? '' : ", data . 'notes.dat' using 1:(base($2) + 1.08) wi
 set multiplot title title font ',13'
 
 # The lanes.
-set lmargin at screen 0.09
+set lmargin at screen 0.1
 set rmargin at screen 0.8
 set tmargin at screen 0.9
 set bmargin at screen 0.34
@@ -55,9 +55,9 @@ set y2tics ()
 places = system("awk '!/^#/ { printf \"%s \", $3 }' " . data . 'lanes.dat')
 do for [lane = 0:lanes - 1] {
     letter = letters[lane + 1:lane + 1]
-    set label 10 + lane letter at graph -0.035, first base(lane) + 0.58 center \
+    set label 10 + lane letter at graph -0.05, first base(lane) + 0.58 center \
         font ',16' tc rgb colour(letter)
-    set label 20 + lane word(places, lane + 1) at graph -0.035, first base(lane) + 0.25 \
+    set label 20 + lane word(places, lane + 1) at graph -0.05, first base(lane) + 0.25 \
         center font ',8' tc rgb '#555555'
     set y2tics add ('0' base(lane), '256' base(lane) + 1)
     set object 10 + lane rectangle from graph 0, first base(lane) to graph 1, \
@@ -94,7 +94,7 @@ unset object
 unset label
 unset grid
 unset y2tics
-set lmargin at screen 0.09
+set lmargin at screen 0.1
 set rmargin at screen 0.8
 set tmargin at screen 0.22
 set bmargin at screen 0.085
