@@ -1,0 +1,29 @@
+# Sourced, not run: `. tools/frames.sh`. Takes pictures of a program's dialog through the X
+# server, as ./record does for its animation and ./bench while it measures what recording costs.
+#
+#   capture_frames CAPTION DIR WHILE...
+#       every 50 ms, for as long as the command WHILE... succeeds, saves the dialog captioned
+#       CAPTION as DIR/<number>.xwd and appends a line "<number> <ns since the epoch>" to
+#       DIR/times; waits for the dialog's window to show first
+capture_frames() {
+    local caption=$1 dir=$2 window="" frame=0 started now wait_ms
+    shift 2
+    while "$@"; do
+        if [ -z "$window" ]; then
+            window=$(xwininfo -root -tree |
+                awk -v name="\"$caption\":" '$2 == name { print $1; exit }')
+            [ -n "$window" ] || { sleep 0.02; continue; }
+        fi
+        started=$(date +%s%N)
+        # Wine may name a window before it maps it: try again until it shows.
+        if ! xwd -silent -id "$window" > "$dir/$frame.xwd" 2> /dev/null; then
+            window=""
+            continue
+        fi
+        echo "$frame $started" >> "$dir/times"
+        frame=$((frame + 1))
+        now=$(date +%s%N)
+        wait_ms=$(((started + 50000000 - now) / 1000000))
+        [ "$wait_ms" -le 0 ] || sleep "0.$(printf '%03d' "$wait_ms")"
+    done
+}
