@@ -13,13 +13,23 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 // The buffer as the texts have shown it, one char per cell, 0 for a zero cell.
 using Cells = std::string;
 
-// When a pass may have stored letters, as far as a first round of derivation saw it.
+// When a pass may have stored letters, and when it was seen writing, as far as the previous
+// round of derivation saw it.
 struct Window {
     int pane;
     char letter;
+    int press;
     double from;
     double to;
+    double firstMs;  // the first and the last sample that showed it; -1 when none did
+    double lastMs;
+
+    bool operator==(const Window&) const = default;
 };
+
+// Rounds of derivation at most: each round reads the writing the round before it saw; they stop
+// as soon as a round sees what its predecessor saw.
+constexpr int kMaxRounds = 5;
 
 struct Bounds {
     int lo;
@@ -67,6 +77,34 @@ std::optional<Bounds> TextBounds(const std::string& text, char x, const Cells& b
     return Bounds{lo, hi};
 }
 
+const Needs& NeedsOf(const ProgramFacts& facts, const Press& press) {
+    static const Needs kNothing;
+    const ButtonFacts* button = FindButton(facts, press.button);
+    return button != nullptr ? button->needs : kNothing;
+}
+
+// Whether the writer of that pane and press can have been writing at the sample at ms, by what
+// its button needs and the writing the previous round saw. False only where the program rules it
+// out: a writer seen on both sides of the sample held its guard or unit through it (it holds it
+// from before its first display to after its last), and a writer seen after the sample had not
+// finished by it. Writers never seen rule nothing out.
+bool CanWrite(const ProgramFacts& facts, const std::vector<Press>& presses,
+              const std::vector<Window>& windows, int pane, int press, double ms) {
+    const Needs& needs = NeedsOf(facts, presses[press]);
+    int unitsHeld = 0;
+    for (const Window& other : windows) {
+        if ((other.pane == pane && other.press == press) || other.firstMs < 0) continue;
+        const bool samePress = other.press == press;
+        const bool across = other.firstMs < ms && other.lastMs > ms;
+        if (needs.sharedGuard && across && NeedsOf(facts, presses[other.press]).sharedGuard) {
+            return false;
+        }
+        if (needs.units > 0 && samePress && across && ++unitsHeld >= needs.units) return false;
+        if (needs.lastPane == pane && samePress && other.lastMs > ms) return false;
+    }
+    return true;
+}
+
 std::string Seconds(double ms) {
     char out[32];
     std::snprintf(out, sizeof out, "%.3f s", ms / 1000.0);
@@ -86,8 +124,8 @@ public:
           m_letter(facts.letters[pane]),
           m_origin(origin) {}
 
-    // windows: the writing of every pass of the first round; null in the first round itself.
-    // starts: this pane's passes' windows' starts from the first round.
+    // windows: the writing of every pass of the previous round; null in the first round.
+    // starts: this pane's passes' windows' starts from the previous round.
     PaneStory Run(const std::vector<Window>* windows, const std::vector<double>* starts) {
         PaneStory story{m_letter, Passes(), {}, {}};
         m_story = &story;
@@ -102,16 +140,15 @@ public:
             auto others = [&](int pass) {
                 return Others(windows, ms, starts != nullptr ? (*starts)[pass] : -kForever);
             };
+            const Candidates candidates = Waiting(windows, ms);
             if (current >= 0) {
                 const Fit fit = Follow(story.passes[current], s, text, others(current));
                 if (fit == Fit::kTaken) continue;
                 // The text shows no letter past the followed pass's last one, yet changed: another
                 // pass of this letter, pressed since, wrote behind it.
-                if (fit == Fit::kNoNewLetter &&
-                    current + 1 < static_cast<int>(story.passes.size()) &&
-                    story.passes[current + 1].clickMs <= ms) {
+                if (fit == Fit::kNoNewLetter && !candidates.passes.empty()) {
                     if (!m_overlapNoted) {
-                        Note(ms, Name(current) + " and " + Name(current + 1) +
+                        Note(ms, Name(current) + " and " + Name(candidates.passes.front()) +
                                      " wrote at once: texts that show no new letter of the "
                                      "first cannot be told apart and give no point");
                         m_overlapNoted = true;
@@ -119,26 +156,28 @@ public:
                     continue;
                 }
             }
-            int next = current + 1;
-            for (; next < static_cast<int>(story.passes.size()); ++next) {
-                Pass& pass = story.passes[next];
-                if (pass.clickMs > ms) break;
+            const int previousPass = current;
+            for (size_t i = 0; i < candidates.passes.size(); ++i) {
+                const int next = candidates.passes[i];
                 m_passBefore[next] = m_before[s];
-                if (Follow(pass, s, text, others(next)) != Fit::kTaken) continue;
+                if (Follow(story.passes[next], s, text, others(next)) != Fit::kTaken) continue;
                 if (current >= 0 && !story.passes[current].ended) {
                     Note(ms, Name(current) + ": not seen to end; from here the texts show " +
                                  Name(next));
                 }
-                if (next + 1 < static_cast<int>(story.passes.size()) &&
-                    story.passes[next + 1].clickMs <= ms) {
+                // Another pass as free to write as this one, pressed by now and not yet seen.
+                const size_t group =
+                    i < candidates.canWrite ? candidates.canWrite : candidates.passes.size();
+                if (i + 1 < group) {
                     Note(ms, Name(next) + " and later passes of " + std::string(1, m_letter) +
                                  " had been pressed: the texts cannot tell which began here; "
                                  "taken in press order");
                 }
                 current = next;
+                m_order[next] = m_started++;
                 break;
             }
-            if (current != next) Note(ms, "a text of this pane fits none of its passes");
+            if (current == previousPass) Note(ms, "a text of this pane fits none of its passes");
         }
         Finish(story);
         m_story = nullptr;
@@ -146,6 +185,30 @@ public:
     }
 
 private:
+    // The passes not yet seen whose presses came by the sample at ms: first, in press order, those
+    // whose writers can have been writing then, then the others (taken only when no pass of the
+    // first kind explains the text: the program's needs cannot have ruled all of them out).
+    struct Candidates {
+        std::vector<int> passes;
+        size_t canWrite = 0;  // how many of them come first
+    };
+
+    Candidates Waiting(const std::vector<Window>* windows, double ms) const {
+        Candidates candidates;
+        std::vector<int> ruledOut;
+        for (int index = 0; index < static_cast<int>(m_story->passes.size()); ++index) {
+            const Pass& pass = m_story->passes[index];
+            if (pass.clickMs > ms) break;
+            if (m_order[index] >= 0) continue;
+            const bool free = windows == nullptr ||
+                              CanWrite(m_facts, m_presses, *windows, m_pane, pass.press, ms);
+            (free ? candidates.passes : ruledOut).push_back(index);
+        }
+        candidates.canWrite = candidates.passes.size();
+        candidates.passes.insert(candidates.passes.end(), ruledOut.begin(), ruledOut.end());
+        return candidates;
+    }
+
     const std::string& Text(size_t sample) const {
         static const std::string kEmpty;
         const auto& panes = m_samples[sample].panes;
@@ -164,6 +227,7 @@ private:
             passes.push_back(pass);
         }
         m_passBefore.assign(passes.size(), Cells());
+        m_order.assign(passes.size(), -1);
         return passes;
     }
 
@@ -211,13 +275,13 @@ private:
                 points[i - 1].hi = std::min(points[i - 1].hi, points[i].hi - 1);
             }
             const int number = static_cast<int>(index);
-            for (size_t later = index + 1; later < story.passes.size(); ++later) {
+            for (size_t later = 0; later < story.passes.size(); ++later) {
                 const Pass& next = story.passes[later];
-                if (!points.empty() && next.clickMs < pass.lastMs) {
-                    Note(next.clickMs, Name(static_cast<int>(later)) + " pressed before " +
-                                           Name(number) +
-                                           " was seen to end: until then the texts cannot "
-                                           "tell their letters apart");
+                if (!points.empty() && SeenAfter(later, index) && next.clickMs < pass.lastMs) {
+                    Note(std::max(next.clickMs, pass.clickMs),
+                         Name(static_cast<int>(later)) + " pressed before " + Name(number) +
+                             " was seen to end: until then the texts cannot tell their letters "
+                             "apart");
                 }
             }
             if (points.empty()) {
@@ -242,6 +306,11 @@ private:
         if (!m_samples.empty()) story.lastText = Text(m_samples.size() - 1);
     }
 
+    // Whether pass a was first seen after pass b, or never.
+    bool SeenAfter(size_t a, size_t b) const {
+        return a != b && (m_order[a] < 0 || m_order[a] > m_order[b]);
+    }
+
     static std::string Range(const ProgressPoint& point) {
         return point.lo == point.hi ? std::to_string(point.lo)
                                     : std::to_string(point.lo) + ".." + std::to_string(point.hi);
@@ -263,6 +332,8 @@ private:
     const char m_letter;
     const double m_origin;
     std::vector<Cells> m_passBefore;  // per pass: the buffer before its first sample
+    std::vector<int> m_order;         // per pass: how many were seen before it; -1: not seen
+    int m_started = 0;
     PaneStory* m_story = nullptr;
     bool m_overlapNoted = false;
 };
@@ -292,21 +363,28 @@ Story Derive(const ProgramFacts& facts, const std::vector<Press>& presses,
     const std::vector<Cells> before = KnownBefore(facts.background, samples);
     const int paneCount = static_cast<int>(facts.letters.size());
 
+    // The first round knows nothing of the others' writing; each later one reads the round before.
     std::vector<Window> windows;
-    std::vector<std::vector<double>> starts;
-    for (int pane = 0; pane < paneCount; ++pane) {
-        PaneStory first = PaneDeriver(facts, presses, samples, before, pane, story.originMs)
-                              .Run(nullptr, nullptr);
-        starts.push_back(WindowStarts(first, samples));
-        for (size_t i = 0; i < first.passes.size(); ++i) {
-            const Pass& pass = first.passes[i];
-            windows.push_back(
-                {pane, facts.letters[pane], starts[pane][i], pass.ended ? pass.lastMs : kForever});
+    std::vector<std::vector<double>> starts(paneCount);
+    for (int round = 0; round < kMaxRounds; ++round) {
+        std::vector<Window> seen;
+        std::vector<std::vector<double>> seenStarts;
+        story.panes.clear();
+        for (int pane = 0; pane < paneCount; ++pane) {
+            story.panes.push_back(
+                PaneDeriver(facts, presses, samples, before, pane, story.originMs)
+                    .Run(round == 0 ? nullptr : &windows, round == 0 ? nullptr : &starts[pane]));
+            const PaneStory& ps = story.panes.back();
+            seenStarts.push_back(WindowStarts(ps, samples));
+            for (size_t i = 0; i < ps.passes.size(); ++i) {
+                const Pass& pass = ps.passes[i];
+                seen.push_back({pane, facts.letters[pane], pass.press, seenStarts[pane][i],
+                                pass.ended ? pass.lastMs : kForever, pass.firstMs, pass.lastMs});
+            }
         }
-    }
-    for (int pane = 0; pane < paneCount; ++pane) {
-        story.panes.push_back(PaneDeriver(facts, presses, samples, before, pane, story.originMs)
-                                  .Run(&windows, &starts[pane]));
+        if (round > 0 && seen == windows) break;
+        windows = std::move(seen);
+        starts = std::move(seenStarts);
     }
     return story;
 }

@@ -17,15 +17,22 @@
 // empty text is never a display, so every change to a non-empty text is at least one more letter:
 // within a pass lo rises by one at least per change, and hi falls back likewise from later ones.
 //
-// Which pass a text belongs to. A pane's passes are its presses in order. A text belongs to the
-// pass being followed while that pass can explain it; otherwise to the next pass pressed by then
-// (press order: the texts cannot tell two waiting passes of one letter apart, so the earlier is
-// taken). A pass pressed while another of the same pane writes cannot be told from it until that
-// one ends, as their letters are the same: such passes, passes never seen and passes not seen to
-// end get a note. A REFRESH, or a writer's own clearing at its press, only empties the pane.
+// Which pass a text belongs to. A pane's passes are its presses. A text belongs to the pass being
+// followed while that pass can explain it; otherwise to a pass pressed by then and not yet seen:
+// the first, in press order, whose writer can have been writing then by what its button needs
+// (ButtonFacts::needs). It cannot where a writer seen on both sides of the sample held what it
+// needs (the one guard; all its press's semaphore units), or, for a writer that waits for its
+// press's others, where one of them was seen writing after it. Among those that can, press order
+// (the texts cannot tell two passes of one letter apart, so the earlier is taken, with a note);
+// should none of them explain the text, the others, as if nothing were ruled out. A pass pressed
+// while another of the same pane writes cannot be told from it until that one ends, as their
+// letters are the same: such passes, passes never seen and passes not seen to end get a note. A
+// REFRESH, or a writer's own clearing at its press, only empties the pane.
 //
-// Which writers wrote during a pass is found in two rounds: first every writer of another pane
-// pressed by then counts, then only those whose seen writing overlaps the pass.
+// What the other writers did is found in rounds: the first knows nothing of it (every writer of
+// another pane pressed by then may have written, none is ruled out); each later round takes the
+// writing the round before saw, for the letters that wrote during a pass and for who could write,
+// until a round sees what the one before it saw (a few rounds at most).
 //
 // "Waiting" is from a pass's press to the first sample that shows it (Pass::firstMs).
 //

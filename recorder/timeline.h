@@ -24,10 +24,24 @@ struct Sample {
     std::vector<std::string> panes;
 };
 
+// What a button's writers need before they may write, as the program guarantees it. The
+// derivation uses it only to rule out a pass that cannot have been writing when a text began.
+struct Needs {
+    // The program's one guard (mutex or critical section), held for a whole pass: at most one
+    // writer that needs it writes at a time, whichever press or button started it.
+    bool sharedGuard = false;
+    // > 0: the press's own semaphore of that many units, one per writer for its whole pass: at
+    // most that many of the press's writers write at once; other presses' writers do not count.
+    int units = 0;
+    // >= 0: the press's writer in that pane writes only after the press's others have finished.
+    int lastPane = -1;
+};
+
 // A button that starts writers: one writer in each of the panes listed (0 = top pane).
 struct ButtonFacts {
     std::string caption;
     std::vector<int> panes;
+    Needs needs;  // nothing unless given
 };
 
 struct ProgramFacts {
@@ -86,18 +100,30 @@ inline const char* PanePlace(int pane, int paneCount) {
     return pane == paneCount - 1 ? "bottom" : "middle";
 }
 
-// The four programs.
+// The four programs. Their writers' needs are what the programs' code guarantees: Mutex's and
+// Vestrel's LOCK writers share the one guard, UNLOCK's need nothing; each Semaphore press has a
+// semaphore of its own; each Event START's H waits for that START's O and T.
 
 inline const std::vector<ProgramFacts>& Programs() {
     static const std::vector<ProgramFacts> programs = {
-        {"Mutex", "WD", 0, {{"LOCK", {0, 1}}, {"UNLOCK", {0, 1}}}, "REFRESH"},
-        {"Vestrel", "WD", 'I', {{"LOCK", {0, 1}}, {"UNLOCK", {0, 1}}}, "REFRESH"},
+        {"Mutex",
+         "WD",
+         0,
+         {{"LOCK", {0, 1}, {.sharedGuard = true}}, {"UNLOCK", {0, 1}}},
+         "REFRESH"},
+        {"Vestrel",
+         "WD",
+         'I',
+         {{"LOCK", {0, 1}, {.sharedGuard = true}}, {"UNLOCK", {0, 1}}},
+         "REFRESH"},
         {"Semaphore",
          "OTH",
          0,
-         {{"ONE", {0, 1, 2}}, {"TWO", {0, 1, 2}}, {"THREE", {0, 1, 2}}},
+         {{"ONE", {0, 1, 2}, {.units = 1}},
+          {"TWO", {0, 1, 2}, {.units = 2}},
+          {"THREE", {0, 1, 2}, {.units = 3}}},
          "REFRESH"},
-        {"Event", "OTH", 0, {{"START", {0, 1, 2}}}, "REFRESH"},
+        {"Event", "OTH", 0, {{"START", {0, 1, 2}, {.lastPane = 2}}}, "REFRESH"},
     };
     return programs;
 }

@@ -40,8 +40,12 @@ struct Case {
     // Per pane, top first, per pass: 'x' every point exact and seen to end, 'r' seen, some
     // point a range, '-' never told apart (no points).
     std::vector<std::string> passes;
-    std::vector<std::string> notes;  // each must occur in some note
+    std::vector<std::string> notes;        // each must occur in some note
+    std::vector<std::string> absent = {};  // none may occur in any note
 };
+
+// Where the program's needs rule out every other pass, the texts need not tell which began.
+const std::string kUndecided = "cannot tell which began here";
 
 // W and D, each 256 letters, as LOCK runs them: W's pass, then D's.
 const std::string kLockRun = "W*256 D*256";
@@ -92,6 +96,32 @@ const Case kCases[] = {
      {"x", "x", "x"},
      {}},
     {"EventStartBothThenH", "Event", "START O T*3 O*255 T*253 H*256", {"x", "x", "x"}, {}},
+    // A later press's writer writes first, while an earlier one's waits for its guard: each pass
+    // goes to the press whose writer could write then.
+    {"MutexUnlockDuringLockDWritesFirst",
+     "Mutex",
+     "LOCK W*100 UNLOCK W2,D2,W,D2,W2,W*78 W,D2,D,D2,W,D*50 D*156",
+     {"xx", "rx"},
+     {"wrote at once"},
+     {kUndecided}},
+    {"VestrelUnlockDuringLockDWritesFirst",
+     "Vestrel",
+     "LOCK W*100 UNLOCK W2,D2,W,D2,W2,W*78 W,D2,D,D2,W,D*50 D*156",
+     {"xx", "rx"},
+     {"wrote at once"},
+     {kUndecided}},
+    {"SemaphoreThreeDuringOnesFirstPass",
+     "Semaphore",
+     "ONE O*100 THREE O2,T2,H2,O*156 O,T2,H2,T*100 T*156 H*256",
+     {"xr", "xx", "xx"},
+     {"wrote at once"},
+     {kUndecided}},
+    {"EventStartTwiceCloseTogether",
+     "Event",
+     "START O,T*50 START O2,O,T2,T*206 H,O,T*50 H2,H*206 H*50",
+     {"xx", "xx", "x-"},  // H2 writes over H1's letters only
+     {"wrote at once"},
+     {kUndecided}},
     {"NotSeenToEnd",
      "Semaphore",
      "ONE O*256 T*30",
@@ -129,6 +159,10 @@ TEST_P(DeriveCase, EveryPointHoldsTheTruthAndIsAsExactAsTheTextsAllow) {
             }
             ASSERT_FALSE(pass.progress.empty());
             EXPECT_EQ(pass.firstMs, pass.progress.front().ms);
+            // Seen from its first letter: its waiting ends where its writer's did.
+            if (pass.progress.front().hi == 1) {
+                EXPECT_EQ(pass.firstMs, play.FirstLetterMs(static_cast<int>(pane), pass.press));
+            }
             EXPECT_GE(pass.firstMs, pass.clickMs);
             bool exact = true;
             for (const ProgressPoint& point : pass.progress) exact = exact && point.lo == point.hi;
@@ -137,6 +171,7 @@ TEST_P(DeriveCase, EveryPointHoldsTheTruthAndIsAsExactAsTheTextsAllow) {
     }
     const std::string notes = AllNotes(story);
     for (const std::string& note : c.notes) EXPECT_NE(notes.find(note), std::string::npos) << note;
+    for (const std::string& note : c.absent) EXPECT_EQ(notes.find(note), std::string::npos) << note;
     if (c.notes.empty()) {
         // Nothing the texts could not tell, but presses before a pane's pass ended.
         for (const PaneStory& ps : story.panes) {

@@ -21,6 +21,7 @@ namespace recorder {
 //                  shows the buffer in its pane
 //   -W             the same, but no sample sees it (a missed display)
 //   token*N        N times
+//   a,b,c*N        the steps a, b and c in turn, N times (writers taking turns)
 // After every step the panes are sampled (unless the step was missed), a millisecond apart.
 class Play {
 public:
@@ -33,7 +34,12 @@ public:
                 times = std::stoi(token.substr(star + 1));
                 token.resize(star);
             }
-            for (int i = 0; i < times; ++i) Step(token);
+            std::vector<std::string> steps;
+            std::istringstream group(token);
+            for (std::string step; std::getline(group, step, ',');) steps.push_back(step);
+            for (int i = 0; i < times; ++i) {
+                for (const std::string& step : steps) Step(step);
+            }
         }
     }
 
@@ -42,6 +48,13 @@ public:
 
     // How many letters the writer of that pane and press had stored when that sample was taken.
     int Truth(int pane, int press, double ms) const { return m_truth.at({pane, press}).at(ms); }
+    // When that writer stored its first letter; -1 if it never did.
+    double FirstLetterMs(int pane, int press) const {
+        for (const auto& [ms, stored] : m_truth.at({pane, press})) {
+            if (stored > 0) return ms;
+        }
+        return -1;
+    }
     std::string Buffer() const { return m_buffer.substr(0, m_buffer.find('\0')); }
 
 private:
