@@ -44,6 +44,9 @@ struct Case {
     std::vector<std::string> absent = {};  // none may occur in any note
 };
 
+// A case is named by its name alone in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 // Where the program's needs rule out every other pass, the texts need not tell which began.
 const std::string kUndecided = "cannot tell which began here";
 
