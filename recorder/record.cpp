@@ -23,8 +23,8 @@
 #include "demo_process.h"
 #include "derive.h"
 #include "pane_sampler.h"
+#include "process_threads.h"
 #include "steps.h"
-#include "thread_count.h"
 #include "timeline.h"
 #include "trace.h"
 
@@ -46,6 +46,12 @@ constexpr DWORD kCloseTimeoutMs = 30000;
 // The dialog shows this long, sampled, before the first step: a recording opens on the dialog
 // as the program started it.
 constexpr double kLeadInMs = 500;
+
+// How many threads the process has; -1 when the system would not list them.
+int CountThreads(DWORD processId) {
+    auto threads = ProcessThreads(processId);
+    return threads ? static_cast<int>(threads->size()) : -1;
+}
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "record: %s\n", what.c_str());

@@ -8,7 +8,6 @@
 // that is 255 letter periods. Its limit is 255 periods of Sleep(10) as measured in this process
 // while the pass runs, so a ratio of 1.00 means no cost beyond the pauses.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +25,7 @@
 #include "demo_process.h"
 #include "pane_sampler.h"
 #include "pane_text.h"
+#include "process_threads.h"
 
 namespace {
 
@@ -148,15 +148,9 @@ using ThreadTimes = std::map<DWORD, double>;
 
 ThreadTimes ProcessThreadCpu(DWORD processId) {
     ThreadTimes times;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL ok = ::Thread32First(snapshot, &entry); ok; ok = ::Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == processId) {
-            times[entry.th32ThreadID] = ThreadCpuMs(entry.th32ThreadID);
-        }
+    for (DWORD id : ProcessThreads(processId).value_or(std::vector<DWORD>{})) {
+        times[id] = ThreadCpuMs(id);
     }
-    ::CloseHandle(snapshot);
     return times;
 }
 
@@ -253,15 +247,18 @@ public:
         Snapshot last = ReadPanes(*m_demo, m_program.panes);
         *writingMs = 0;
         Press(m_program.close);
-        while (!m_demo->WaitForExit(1, exitCode)) {
-            if (NowMs() - start > 20000) return NAN;
-            Snapshot now = ReadPanes(*m_demo, m_program.panes);
-            for (size_t pane = 0; pane < now.size(); ++pane) {
-                if (!now[pane].empty() && now[pane] != last[pane]) *writingMs = NowMs() - start;
-            }
-            last = now;
-        }
-        return NowMs() - start;
+        bool ended = SamplePanes(
+            *m_demo, m_program.panes,
+            [&](const Snapshot& now, double ms) {
+                if (m_demo->WaitForExit(0, exitCode)) return true;
+                for (size_t pane = 0; pane < now.size(); ++pane) {
+                    if (!now[pane].empty() && now[pane] != last[pane]) *writingMs = ms - start;
+                }
+                last = now;
+                return false;
+            },
+            20000);
+        return ended ? NowMs() - start : NAN;
     }
 
     // Samples the panes about every millisecond until done(snapshot); false after timeoutMs.

@@ -1,16 +1,16 @@
-#include "thread_count.h"
+#include "process_threads.h"
 
 #include <tlhelp32.h>
 
-int CountThreads(DWORD processId) {
+std::optional<std::vector<DWORD>> ProcessThreads(DWORD processId) {
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<DWORD> ids;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    int count = 0;
     for (BOOL ok = ::Thread32First(snapshot, &entry); ok; ok = ::Thread32Next(snapshot, &entry)) {
-        count += entry.th32OwnerProcessID == processId;
+        if (entry.th32OwnerProcessID == processId) ids.push_back(entry.th32ThreadID);
     }
     ::CloseHandle(snapshot);
-    return count;
+    return ids;
 }
