@@ -1,17 +1,23 @@
 # Sourced, not run: `. tools/frames.sh`. Takes pictures of a program's dialog through the X
-# server, as ./record does for its animation and ./bench while it measures what recording costs.
+# server, as ./run does for its screenshots, ./record for its animation and ./bench while it
+# measures what recording costs.
 #
+#   dialog_window CAPTION
+#       prints the X window id of the dialog captioned CAPTION; nothing when it has none yet
 #   capture_frames CAPTION DIR WHILE...
 #       every 50 ms, for as long as the command WHILE... succeeds, saves the dialog captioned
 #       CAPTION as DIR/<number>.xwd and appends a line "<number> <ns since the epoch>" to
 #       DIR/times; waits for the dialog's window to show first
+dialog_window() {
+    xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name { print $1; exit }'
+}
+
 capture_frames() {
     local caption=$1 dir=$2 window="" frame=0 started now wait_ms
     shift 2
     while "$@"; do
         if [ -z "$window" ]; then
-            window=$(xwininfo -root -tree |
-                awk -v name="\"$caption\":" '$2 == name { print $1; exit }')
+            window=$(dialog_window "$caption")
             [ -n "$window" ] || { sleep 0.02; continue; }
         fi
         started=$(date +%s%N)
