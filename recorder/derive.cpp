@@ -125,8 +125,7 @@ public:
           m_origin(origin) {}
 
     // windows: the writing of every pass of the previous round; null in the first round.
-    // starts: this pane's passes' windows' starts from the previous round.
-    PaneStory Run(const std::vector<Window>* windows, const std::vector<double>* starts) {
+    PaneStory Run(const std::vector<Window>* windows) {
         PaneStory story{m_letter, Passes(), {}, {}};
         m_story = &story;
         int current = -1;
@@ -137,9 +136,7 @@ public:
             previous = text;
             if (text.empty()) continue;  // a writer's clearing at its press, or REFRESH
             const double ms = m_samples[s].ms;
-            auto others = [&](int pass) {
-                return Others(windows, ms, starts != nullptr ? (*starts)[pass] : -kForever);
-            };
+            auto others = [&](int pass) { return Others(windows, ms, Start(windows, pass)); };
             const Candidates candidates = Waiting(windows, ms);
             if (current >= 0) {
                 const Fit fit = Follow(story.passes[current], s, text, others(current));
@@ -229,6 +226,17 @@ private:
         m_passBefore.assign(passes.size(), Cells());
         m_order.assign(passes.size(), -1);
         return passes;
+    }
+
+    // When the previous round saw the pass begin to write; for ever ago in the first round.
+    double Start(const std::vector<Window>* windows, int pass) const {
+        if (windows == nullptr) return -kForever;
+        for (const Window& window : *windows) {
+            if (window.pane == m_pane && window.press == m_story->passes[pass].press) {
+                return window.from;
+            }
+        }
+        return -kForever;
     }
 
     // The letters of other panes' writers that may have written between from and ms.
@@ -365,26 +373,22 @@ Story Derive(const ProgramFacts& facts, const std::vector<Press>& presses,
 
     // The first round knows nothing of the others' writing; each later one reads the round before.
     std::vector<Window> windows;
-    std::vector<std::vector<double>> starts(paneCount);
     for (int round = 0; round < kMaxRounds; ++round) {
         std::vector<Window> seen;
-        std::vector<std::vector<double>> seenStarts;
         story.panes.clear();
         for (int pane = 0; pane < paneCount; ++pane) {
-            story.panes.push_back(
-                PaneDeriver(facts, presses, samples, before, pane, story.originMs)
-                    .Run(round == 0 ? nullptr : &windows, round == 0 ? nullptr : &starts[pane]));
+            story.panes.push_back(PaneDeriver(facts, presses, samples, before, pane, story.originMs)
+                                      .Run(round == 0 ? nullptr : &windows));
             const PaneStory& ps = story.panes.back();
-            seenStarts.push_back(WindowStarts(ps, samples));
+            const std::vector<double> starts = WindowStarts(ps, samples);
             for (size_t i = 0; i < ps.passes.size(); ++i) {
                 const Pass& pass = ps.passes[i];
-                seen.push_back({pane, facts.letters[pane], pass.press, seenStarts[pane][i],
+                seen.push_back({pane, facts.letters[pane], pass.press, starts[i],
                                 pass.ended ? pass.lastMs : kForever, pass.firstMs, pass.lastMs});
             }
         }
         if (round > 0 && seen == windows) break;
         windows = std::move(seen);
-        starts = std::move(seenStarts);
     }
     return story;
 }
