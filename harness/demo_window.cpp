@@ -91,6 +91,41 @@ void DemoWindow::PressEscape() const {
     ::PostMessageA(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
 }
 
+bool DemoWindow::ClickAsPerson(int buttonId) const {
+    if (Control(buttonId) == nullptr) {
+        m_error = "no button " + std::to_string(buttonId);
+        return false;
+    }
+    POINT centre = Centre(buttonId);
+    ::SetForegroundWindow(m_dialog);
+    if (!::SetCursorPos(centre.x, centre.y)) {
+        m_error = "the pointer could not be moved to button " + std::to_string(buttonId);
+        return false;
+    }
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    if (::SendInput(2, press, sizeof(INPUT)) != 2) {
+        m_error = "the click on button " + std::to_string(buttonId) + " was not taken as input";
+        return false;
+    }
+    return true;
+}
+
+bool DemoWindow::PressEscapeAsPerson() const {
+    ::SetForegroundWindow(m_dialog);
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_KEYBOARD;
+    press[0].ki.wVk = press[1].ki.wVk = VK_ESCAPE;
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (::SendInput(2, press, sizeof(INPUT)) != 2) {
+        m_error = "Esc was not taken as input";
+        return false;
+    }
+    return true;
+}
+
 std::string DemoWindow::Text(int controlId) const {
     char text[512] = {};
     ::GetWindowTextA(Control(controlId), text, sizeof text);

@@ -31,6 +31,13 @@ public:
     bool Click(int buttonId) const;
     // Presses Esc on the control that has the focus (posted key messages).
     void PressEscape() const;
+
+    // The same presses as a person's mouse and keyboard give them: input (SendInput), which the
+    // program takes only once no sent message is waiting for it. They return once the input is
+    // queued, not handled; false, with Error() saying why, when it could not be given. The pointer
+    // and the keyboard are the whole display's: no other program's window may lie over the dialog.
+    bool ClickAsPerson(int buttonId) const;
+    bool PressEscapeAsPerson() const;
     // The window system's copy of a control's text; does not wait for the program.
     std::string Text(int controlId) const;
 
