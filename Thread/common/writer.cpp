@@ -1,5 +1,7 @@
 #include "writer.h"
 
+#include "display_gate.h"
+
 writer::TextBuffer g_buffer;
 
 namespace {
@@ -12,9 +14,20 @@ constexpr DWORD kStopBudgetMs = 1000;
 constexpr UINT kWritersNotStoppedExitCode = 3;
 
 writer::Roster g_writers;
+
+// A person's click or key is served within about kMaxBusy (plus the steps in flight) however
+// many writers run; kBreath is ample for the user-interface thread to find its queue empty, read
+// the input and take it, and it costs a saturated user-interface thread about kBreath in kMaxBusy.
+constexpr auto kMaxBusy = std::chrono::milliseconds(30);
+constexpr auto kBreath = std::chrono::milliseconds(1);
+writer::DisplayGate g_displayGate(kMaxBusy, kBreath);
 }  // namespace
 
 writer::Roster& Win32Writers::Writers() { return g_writers; }
+
+void Win32Writers::SetText(void* pane, const char* text) {
+    g_displayGate.Pass([&] { static_cast<CStatic*>(pane)->SetWindowText(text); });
+}
 
 CWinThread* Win32Writers::StartSuspended(Routine routine, void* pane) {
     return AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);

@@ -17,8 +17,9 @@ struct Win32Writers {
     writer::Roster& Writers();
     CWinThread* StartSuspended(Routine routine, void* pane);
     void Resume(CWinThread* thread) { thread->ResumeThread(); }
-    // Called on a writer's thread; blocks until the pane's user-interface thread took the text.
-    void SetText(void* pane, const char* text) { static_cast<CStatic*>(pane)->SetWindowText(text); }
+    // Called on a writer's thread; blocks until the pane's user-interface thread took the text,
+    // and first, while that thread is saturated, until it has had a moment for input.
+    void SetText(void* pane, const char* text);
     void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 };
 
