@@ -1,0 +1,115 @@
+// bench [results.md [capture flag]]: measures the four demos and the bare Win32 baseline under
+// Wine, driving them through the window system as the end-to-end tests do, and prints one Markdown
+// table (and writes it to the file given). Machines are shared and noisy, so every figure is a
+// ratio or a comparison of measurements taken in this same run. BENCHMARKS.md says what each
+// figure means; each group of figures is measured in a file of its own.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "idle.h"
+#include "one_pass.h"
+#include "recording_cost.h"
+#include "refresh_round_trip.h"
+#include "run.h"
+#include "scale.h"
+#include "shutdown.h"
+#include "startup.h"
+
+namespace {
+
+void Append(std::vector<Row>& rows, const std::vector<Row>& more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+}
+
+// REFRESH round trips and shutdown share a start: the first second of the pass is clicked with
+// REFRESH, then CLOSE gives the first shutdown sample; the other starts close 0.3 s into the pass.
+void Respond(int writers, Row& refresh, Row& shutdown) {
+    for (int p = 0; p < kPrograms; ++p) {
+        Progress("N = " + std::to_string(writers) + ", responsiveness", p);
+        std::vector<double> roundTrips;
+        ShutdownSamples samples;
+        bool ok = false;
+        {
+            Run run(p);
+            if (StartWriters(run, writers)) {
+                roundTrips = RefreshRoundTrips(run);
+                samples.Close(run);
+                ok = run.Ok();
+            }
+        }
+        ok = ok && samples.Complete(p, writers);
+        if (!ok) roundTrips.clear(), samples = {};
+        refresh.cells.push_back(MedianWorst("%.1f", roundTrips));
+        shutdown.cells.push_back(samples.Cell());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // bench [results.md [capture flag]]: the flag file exists while the recorder's sampler runs.
+    std::string captureFlag = argc > 2 ? argv[2] : "";
+    SYSTEM_INFO system;
+    ::GetSystemInfo(&system);
+    double runStart = NowMs();
+
+    // Wine starts the first program of a session slowly: one start that is not counted.
+    Run(0).TimedClose();
+    ForgetStartups();
+
+    OnePassFigures onePass = MeasureOnePass();
+    std::vector<Row> rows = onePass.rows;
+
+    std::vector<Row> scaleRows, refreshRows, shutdownRows;
+    for (int writers : kWriterCounts) {
+        std::string n = std::to_string(writers);
+        scaleRows.push_back(ScaleRow(writers));
+        Row refresh{"REFRESH round trip, N = " + n + ": median / worst ms",
+                    writers == 40 ? "< 50 ms" : ""};
+        Row shutdown{"Shutdown, N = " + n + ": CLOSE to exit, median / worst of " +
+                         std::to_string(kShutdownSamples) +
+                         ", ms (writers still showing letters after CLOSE, worst)",
+                     writers == 100 ? "< 1000 ms" : ""};
+        Respond(writers, refresh, shutdown);
+        refreshRows.push_back(refresh);
+        shutdownRows.push_back(shutdown);
+    }
+    Append(rows, scaleRows);
+    Append(rows, refreshRows);
+
+    IdleFigures idle = MeasureIdle();
+    rows.push_back(idle.row);
+    Append(rows, shutdownRows);
+    Append(rows, RecordingCostRows(captureFlag));
+    Append(rows, StartupRows());
+
+    char header[256];
+    std::snprintf(header, sizeof header,
+                  "Cores: %lu. Sleep(10) lasted %.3f ms on average in this run. Run time: %.0f s."
+                  "\n\n",
+                  system.dwNumberOfProcessors, onePass.sleepMs, (NowMs() - runStart) / 1000);
+    const char* notes =
+        "\nN writers: Mutex and Vestrel click UNLOCK N/2 times; Semaphore THREE N/3 times, "
+        "rounded (3, 9, 39, 99 writers); Event START N/2 times (N writers write, N/2 wait for "
+        "their events); the baseline START N times. One pass: the first LOCK writer (Mutex, "
+        "Vestrel), the first ONE writer (Semaphore), the third START writer once the two "
+        "others are done (Event), one START writer (baseline); mean of 4 starts each. UI thread "
+        "busy: its CPU time per wall time from the first click to the 256th letter. Idle: CPU "
+        "time over 2 rounds, summed over the process's threads (GetThreadTimes; 10 ms steps)";
+    char idleNote[160];
+    std::snprintf(idleNote, sizeof idleNote,
+                  ": %.0f ms in all its windows, where GetProcessTimes says %.0f ms.\n",
+                  idle.threadsCpuMs, idle.processTimesMs);
+    std::string report = header + Table(rows) + notes + idleNote;
+    std::fputs(report.c_str(), stdout);
+    if (argc > 1) {
+        FILE* file = std::fopen(argv[1], "wb");
+        if (file == nullptr) return 1;
+        std::fputs(report.c_str(), file);
+        std::fclose(file);
+    }
+    return Failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+// The programs that the benchmark measures, the baseline first, and what each one's buttons and
+// panes are for the figures.
+#pragma once
+
+#include <vector>
+
+enum class Idle {
+    kNone,          // no guarded writer waits behind another
+    kPair,          // LOCK: the second writer alone; with 10 more LOCK clicks, 20 wait behind it
+    kSecondOfThree  // ONE: the second writer writes while the third waits; then the third alone
+};
+
+struct Program {
+    const char* name;
+    const char* path;        // below the build folder, without ".exe"
+    std::vector<int> panes;  // every pane, top first
+    char background;         // what the cells hold before the first pass: 0 or a fill letter
+    int refresh, close;
+    int passButton;              // starts a pass that runs alone at first
+    std::vector<int> passPanes;  // where that lone pass shows
+    int unguardedButton;         // starts unguarded writers
+    int writersPerClick;         // unguarded writers that a click on it starts
+    Idle idle;
+};
+
+extern const Program kProgram[];
+extern const int kPrograms;
+// N, the numbers of unguarded writers that the scale, responsiveness and input figures run.
+extern const int kWriterCounts[4];
+
+// The clicks on the unguarded button that start about n writers.
+int ClicksFor(const Program& program, int writers);

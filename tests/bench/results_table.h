@@ -1,0 +1,23 @@
+// The results: one row per figure with a cell per program, printed as one Markdown table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+double Median(std::vector<double> values);
+double Worst(const std::vector<double>& values);
+// The value in printf's format; a dash when there is none (NAN).
+std::string Format(const char* format, double value);
+// "median / worst" of the values, each in the format.
+std::string MedianWorst(const char* format, const std::vector<double>& values);
+
+struct Row {
+    Row(std::string figure, std::string target) : figure(figure), target(target) {}
+    std::string figure, target;
+    std::vector<std::string> cells;  // one per program, in the order of kProgram
+};
+
+std::string Table(const std::vector<Row>& rows);
+
+// Says on stderr which figure of which program is being measured.
+void Progress(const std::string& what, int program);
