@@ -91,17 +91,19 @@ unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
     return 0;
 }
 
-// Starts one writer thread, suspended and then resumed at once, and keeps nothing. A thread that
-// cannot be created is dropped: there is no thread object to touch and nothing to report.
+// Starts one writer thread, suspended and then resumed at once, and keeps nothing. Returns whether
+// it started. A thread that cannot be created is dropped: there is no thread object to touch, and
+// its routine, steps included, never runs.
 template <class Platform>
-void StartWriter(Platform& platform, typename Platform::Routine routine, void* pane) {
+bool StartWriter(Platform& platform, typename Platform::Routine routine, void* pane) {
     platform.Writers().Enlist();  // before the thread exists, which discharges it at its end
     auto* thread = platform.StartSuspended(routine, pane);
     if (thread == nullptr) {
         platform.Writers().Discharge();
-        return;
+        return false;
     }
     platform.Resume(thread);
+    return true;
 }
 
 }  // namespace writer

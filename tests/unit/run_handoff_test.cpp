@@ -27,7 +27,8 @@ TEST(RunHandoff, EachRoleTakesTheClicksValuesInClickOrder) {
     EXPECT_EQ(handoff.Take(1), 3);
     EXPECT_EQ(handoff.Take(0), 3);
     EXPECT_EQ(handoff.Take(2), 3);
-    EXPECT_EQ(handoff.Take(2), 0);  // nothing published for it: the default value
+    EXPECT_EQ(handoff.Outstanding(), 0u);  // every run taken by every role: none is kept
+    EXPECT_EQ(handoff.Take(2), 0);         // nothing published for it: the default value
 }
 
 TEST(RunHandoff, EveryValueReachesExactlyOneWriterOfEachRole) {
@@ -47,6 +48,7 @@ TEST(RunHandoff, EveryValueReachesExactlyOneWriterOfEachRole) {
         }
     }
     for (auto& writer : writers) writer.join();
+    EXPECT_EQ(handoff.Outstanding(), 0u);
 
     std::vector<int> all(kClicks);
     for (int i = 0; i < kClicks; ++i) all[i] = i + 1;

@@ -3,88 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "bounded_wait.h"
+#include "fake_platform.h"
 
 namespace {
 
 using writer::kCells;
 using writer::Roster;
 using writer::TextBuffer;
-
-// Records what a writer does, in order, as readable events: "text:<pane text>", "sleep:<ms>",
-// "before", "after".
-class FakePlatform {
-public:
-    using Routine = unsigned (*)(void*);
-    struct Thread {
-        Routine routine;
-        void* pane;
-    };
-
-    static inline FakePlatform* current = nullptr;
-
-    FakePlatform() { current = this; }
-    ~FakePlatform() {
-        JoinAll();
-        current = nullptr;
-    }
-
-    TextBuffer& Buffer() { return buffer; }
-    Roster& Writers() { return roster; }
-
-    Thread* StartSuspended(Routine routine, void* pane) {
-        ++starts;
-        if (failStarts) return nullptr;
-        return new Thread{routine, pane};
-    }
-    void Resume(Thread* thread) {
-        std::lock_guard lock(m_mutex);
-        m_threads.emplace_back([thread] {
-            thread->routine(thread->pane);
-            delete thread;  // the thread object goes with its thread
-        });
-    }
-    void SetText(void* pane, const char* text) {
-        std::lock_guard lock(m_mutex);
-        texts[pane].push_back(text);
-        log.push_back("text:" + std::string(text));
-    }
-    void Sleep(unsigned milliseconds) {
-        {
-            std::lock_guard lock(m_mutex);
-            log.push_back("sleep:" + std::to_string(milliseconds));
-        }
-        if (realSleeps) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void Note(const char* event) {
-        std::lock_guard lock(m_mutex);
-        log.push_back(event);
-    }
-    void JoinAll() {
-        std::vector<std::thread> threads;
-        {
-            std::lock_guard lock(m_mutex);
-            threads.swap(m_threads);
-        }
-        for (auto& t : threads) t.join();
-    }
-
-    TextBuffer buffer;
-    Roster roster;
-    bool failStarts = false;
-    bool realSleeps = false;
-    int starts = 0;
-    std::vector<std::string> log;
-    std::map<void*, std::vector<std::string>> texts;
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::thread> m_threads;
-};
 
 struct RecordedSteps {
     FakePlatform& platform;
@@ -162,23 +92,50 @@ TEST(RunWriter, StopRequestEndsThePassButStillRunsTheAfterStep) {
     EXPECT_EQ(Displayed(platform.buffer), "");
 }
 
+unsigned WriteRecorded(void* pane) {
+    FakePlatform& platform = *FakePlatform::current;
+    return writer::RunWriter(platform, pane, 'W', RecordedSteps{platform});
+}
+
 TEST(StartWriter, ThreadThatCannotStartIsDroppedWithoutTouchingAThreadObject) {
     FakePlatform platform;
-    platform.failStarts = true;
-    writer::StartWriter(platform, &WriteW, &g_paneW);  // Resume on null would crash
+    platform.failingStarts = {1};
+    // Resume on null would crash.
+    EXPECT_FALSE(writer::StartWriter(platform, &WriteRecorded, &g_paneW));
 
     EXPECT_EQ(platform.starts, 1);
     EXPECT_EQ(platform.roster.Live(), 0);
+    // No step ran: a writer that did not start takes no guard, no semaphore's unit, no event.
     EXPECT_TRUE(platform.log.empty());
 }
 
 TEST(StartWriter, EnlistsTheWriterUntilItsRoutineReturns) {
     FakePlatform platform;
-    writer::StartWriter(platform, &WriteW, &g_paneW);
+    EXPECT_TRUE(writer::StartWriter(platform, &WriteW, &g_paneW));
     EXPECT_EQ(platform.roster.Live(), 1);  // counted before its thread can run
     platform.JoinAll();
     EXPECT_EQ(platform.roster.Live(), 0);
     EXPECT_EQ(platform.texts[&g_paneW].back(), Repeat('W', kCells));
+}
+
+// Shutdown waits until no writer is counted, and then destroys what the AFTER step uses (the
+// guard, the panes): a writer must still be counted while its AFTER step runs.
+int g_liveInAfter = -1;
+struct NoteLiveInAfter {
+    void Before() {}
+    void After() { g_liveInAfter = FakePlatform::current->roster.Live(); }
+};
+unsigned WriteNotingLiveInAfter(void* pane) {
+    return writer::RunWriter(*FakePlatform::current, pane, 'W', NoteLiveInAfter{});
+}
+
+TEST(StartWriter, AfterStepRunsWhileTheWriterIsStillCounted) {
+    FakePlatform platform;
+    g_liveInAfter = -1;
+    writer::StartWriter(platform, &WriteNotingLiveInAfter, &g_paneW);
+    platform.JoinAll();
+    EXPECT_EQ(g_liveInAfter, 1);  // this writer, the only one
+    EXPECT_EQ(platform.roster.Live(), 0);
 }
 
 // What shutdown relies on: after a stop request, writers queued on a guard each take it, skip
@@ -196,10 +153,12 @@ TEST(StartWriter, StopRequestDrainsWritersQueuedOnAGuard) {
     FakePlatform platform;
     platform.realSleeps = true;
     for (int i = 0; i < 20; ++i) writer::StartWriter(platform, &WriteGuarded, &g_paneW);
-    while (platform.Buffer().Load(0) == 0) std::this_thread::yield();  // one is writing
+    bool writing = bounded::WaitUntil([&] { return platform.Buffer().Load(0) != 0; },
+                                      "the first guarded writer's letter in cell 0");
 
     platform.roster.RequestStop();
-    platform.JoinAll();  // hangs if a queued writer never gets the guard
+    platform.JoinAll();  // fails if a queued writer never gets the guard
+    ASSERT_TRUE(writing);
     EXPECT_EQ(platform.roster.Live(), 0);
     // The one writing stopped early: the pass behind it never reached the last cell.
     EXPECT_LT(Displayed(platform.buffer).size(), static_cast<size_t>(kCells));
