@@ -66,12 +66,21 @@ void CEventDlg::DoDataExchange(CDataExchange* dx) {
 
 void CEventDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3}); }
 
+// Starts the latest START's WriteO or WriteT. One whose thread did not start never sets its event,
+// so the click sets it: the run's WriteH then writes once the partner that did start is done (at
+// once if neither did), rather than wait until the program closes.
+void StartPartner(Role role, AFX_THREADPROC routine, CStatic* pane, HANDLE event) {
+    if (StartWriter(routine, pane)) return;
+    g_runEvents.Withdraw(role);
+    ::SetEvent(event);
+}
+
 void CEventDlg::OnClickedStart() {
     for (HANDLE& slot : g_hEvents) {
         slot = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);  // auto-reset, not signalled
     }
     g_runEvents.Publish({{g_hEvents[0], g_hEvents[1]}});
-    StartWriter(WriteO, &m_pane1);
-    StartWriter(WriteT, &m_pane2);
-    StartWriter(WriteH, &m_pane3);
+    StartPartner(kWriteO, WriteO, &m_pane1, g_hEvents[0]);
+    StartPartner(kWriteT, WriteT, &m_pane2, g_hEvents[1]);
+    if (!StartWriter(WriteH, &m_pane3)) g_runEvents.Withdraw(kWriteH);
 }

@@ -84,8 +84,10 @@ void CSemaphoreDlg::OnClickedThree() {
     StartThreeWriters();
 }
 
+// A writer whose thread did not start never takes a unit, so nothing waits for it; its role's
+// later writers must not take this click's semaphore in its place.
 void CSemaphoreDlg::StartThreeWriters() {
-    StartWriter(WriteO, &m_pane1);
-    StartWriter(WriteT, &m_pane2);
-    StartWriter(WriteH, &m_pane3);
+    if (!StartWriter(WriteO, &m_pane1)) g_runSemaphores.Withdraw(kWriteO);
+    if (!StartWriter(WriteT, &m_pane2)) g_runSemaphores.Withdraw(kWriteT);
+    if (!StartWriter(WriteH, &m_pane3)) g_runSemaphores.Withdraw(kWriteH);
 }

@@ -33,9 +33,9 @@ CWinThread* Win32Writers::StartSuspended(Routine routine, void* pane) {
     return AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
 }
 
-void StartWriter(AFX_THREADPROC routine, CStatic* pane) {
+bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {
     Win32Writers platform;
-    writer::StartWriter(platform, routine, pane);
+    return writer::StartWriter(platform, routine, pane);
 }
 
 void RequestWritersStop() { g_writers.RequestStop(); }

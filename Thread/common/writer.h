@@ -23,8 +23,9 @@ struct Win32Writers {
     void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 };
 
-// Starts a writer thread running routine with its pane. User-interface thread only.
-void StartWriter(AFX_THREADPROC routine, CStatic* pane);
+// Starts a writer thread running routine with its pane; returns whether the thread started.
+// User-interface thread only.
+bool StartWriter(AFX_THREADPROC routine, CStatic* pane);
 
 // The body of every writer routine, run on the writer's thread; always returns 0.
 template <class Steps = writer::NoSteps>
