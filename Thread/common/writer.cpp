@@ -15,10 +15,12 @@ constexpr UINT kWritersNotStoppedExitCode = 3;
 
 writer::Roster g_writers;
 
-// A person's click or key is served within about kMaxBusy (plus the steps in flight) however
-// many writers run; kBreath is ample for the user-interface thread to find its queue empty, read
-// the input and take it, and it costs a saturated user-interface thread about kBreath in kMaxBusy.
-constexpr auto kMaxBusy = std::chrono::milliseconds(30);
+// Input waits at most about kMaxBusy plus the serving of the steps in flight (some 25 ms at 100
+// writers), so a click, whose press and release may need a breath each, is taken within about a
+// tenth of a second however many writers run. kBreath is ample for the user-interface thread to
+// find its queue empty, read the input and take it; a saturated user-interface thread loses about
+// that much in every kMaxBusy, a few per cent of its display steps.
+constexpr auto kMaxBusy = std::chrono::milliseconds(40);
 constexpr auto kBreath = std::chrono::milliseconds(1);
 writer::DisplayGate g_displayGate(kMaxBusy, kBreath);
 }  // namespace
