@@ -238,6 +238,7 @@ struct Program {
     const char* name;
     WORD dialogLanguage;
     const char* caption;
+    const char* description;  // the version block's FileDescription
     short cx, cy;
     WORD pointSize;
     std::vector<ExpectedControl> controls;
@@ -253,6 +254,7 @@ const Program kPrograms[] = {
         .name = "Mutex",
         .dialogLanguage = kEnglishUs,
         .caption = "Mutex",
+        .description = "What a mutex does to two writer threads",
         .cx = 320,
         .cy = 127,
         .pointSize = 8,
@@ -273,6 +275,7 @@ const Program kPrograms[] = {
         .name = "Vestrel",
         .dialogLanguage = kEnglishUs,
         .caption = "Vestrel",
+        .description = "What a critical section does to two writer threads",
         .cx = 317,
         .cy = 90,
         .pointSize = 8,
@@ -293,6 +296,7 @@ const Program kPrograms[] = {
         .name = "Semaphore",
         .dialogLanguage = kChinesePrc,
         .caption = "Semaphore",
+        .description = "What a counting semaphore does to three writer threads",
         .cx = 311,
         .cy = 165,
         .pointSize = 9,
@@ -315,6 +319,7 @@ const Program kPrograms[] = {
         .name = "Event",
         .dialogLanguage = kEnglishUs,
         .caption = "Event",
+        .description = "How two events hold a third writer thread back",
         .cx = 340,
         .cy = 137,
         .pointSize = 8,
@@ -608,7 +613,7 @@ TEST_P(ProgramResources, VersionResource) {
         const char* key;
         const char* value;  // nullptr: any non-empty value
     } kStrings[] = {
-        {"CompanyName", nullptr},    {"FileDescription", nullptr},
+        {"CompanyName", nullptr},    {"FileDescription", program.description},
         {"FileVersion", "1.0.0.1"},  {"InternalName", exe.c_str()},
         {"LegalCopyright", nullptr}, {"OriginalFilename", exe.c_str()},
         {"ProductName", nullptr},    {"ProductVersion", "1.0.0.1"},
