@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "idle.h"
+#include "input_latency.h"
 #include "one_pass.h"
 #include "recording_cost.h"
 #include "refresh_round_trip.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     std::vector<Row> rows = onePass.rows;
 
     std::vector<Row> scaleRows, refreshRows, shutdownRows;
+    std::vector<Row> closeRows, escapeRows, refreshInputRows, startInputRows;
     for (int writers : kWriterCounts) {
         std::string n = std::to_string(writers);
         scaleRows.push_back(ScaleRow(writers));
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
         Respond(writers, refresh, shutdown);
         refreshRows.push_back(refresh);
         shutdownRows.push_back(shutdown);
+        InputLatencyRows input = MeasureInputLatency(writers);
+        closeRows.push_back(input.close);
+        escapeRows.push_back(input.escape);
+        refreshInputRows.push_back(input.refresh);
+        startInputRows.push_back(input.start);
     }
     Append(rows, scaleRows);
     Append(rows, refreshRows);
@@ -83,6 +90,9 @@ int main(int argc, char** argv) {
     IdleFigures idle = MeasureIdle();
     rows.push_back(idle.row);
     Append(rows, shutdownRows);
+    for (const auto* group : {&closeRows, &escapeRows, &refreshInputRows, &startInputRows}) {
+        Append(rows, *group);
+    }
     Append(rows, RecordingCostRows(captureFlag));
     Append(rows, StartupRows());
 
@@ -103,7 +113,12 @@ int main(int argc, char** argv) {
     std::snprintf(idleNote, sizeof idleNote,
                   ": %.0f ms in all its windows, where GetProcessTimes says %.0f ms.\n",
                   idle.threadsCpuMs, idle.processTimesMs);
-    std::string report = header + Table(rows) + notes + idleNote;
+    const char* inputNote =
+        "\nPerson's: real input (SendInput), which waits behind the writers' pane updates, given "
+        "0.3 s into the N writers' pass (REFRESH again up to 1 s in); the start button is the one "
+        "that started the writers (UNLOCK, THREE, START), and its writers' threads are 2 (Mutex, "
+        "Vestrel), 3 (Semaphore, Event: the waiting one too) or 1 (baseline).\n";
+    std::string report = header + Table(rows) + notes + idleNote + inputNote;
     std::fputs(report.c_str(), stdout);
     if (argc > 1) {
         FILE* file = std::fopen(argv[1], "wb");

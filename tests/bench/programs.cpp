@@ -17,6 +17,7 @@ const Program kProgram[] = {
      {IDC_PANE},
      IDC_START,
      1,
+     1,
      Idle::kNone},
     // LOCK 1003, UNLOCK 1002, REFRESH 1000, CLOSE 1001; panes 1007 (top), 1006.
     {"Mutex",
@@ -28,6 +29,7 @@ const Program kProgram[] = {
      1003,
      {1007, 1006},
      1002,
+     2,
      2,
      Idle::kPair},
     // LOCK 1007, UNLOCK 1005, REFRESH 1003, CLOSE 1001; panes 1000 (top), 1002.
@@ -41,6 +43,7 @@ const Program kProgram[] = {
      {1000, 1002},
      1005,
      2,
+     2,
      Idle::kPair},
     // ONE 1002, THREE 1004, REFRESH 1001, CLOSE 1000; panes 1007 (top), 1006, 1005.
     {"Semaphore",
@@ -53,9 +56,11 @@ const Program kProgram[] = {
      {1007, 1006, 1005},
      1004,
      3,
+     3,
      Idle::kSecondOfThree},
     // START 1002, REFRESH 1001, CLOSE 1000; panes 1005 (top), 1004, 1003. The bottom writer
-    // writes alone once the two others are done; START starts two unguarded writers.
+    // writes alone once the two others are done; START starts two unguarded writers and the
+    // bottom one, which waits for them.
     {"Event",
      "Thread/Event",
      {1005, 1004, 1003},
@@ -66,6 +71,7 @@ const Program kProgram[] = {
      {1003},
      1002,
      2,
+     3,
      Idle::kNone},
 };
 const int kPrograms = sizeof kProgram / sizeof kProgram[0];

@@ -20,6 +20,7 @@ struct Program {
     std::vector<int> passPanes;  // where that lone pass shows
     int unguardedButton;         // starts unguarded writers
     int writersPerClick;         // unguarded writers that a click on it starts
+    int threadsPerClick;         // threads that it starts: those and any that wait to write
     Idle idle;
 };
 
