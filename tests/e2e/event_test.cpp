@@ -31,6 +31,20 @@ void ExpectBottomBeganAfterBothEnded(const Timeline& timeline) {
     }
 }
 
+// The bottom writer writes over what the later of the other two left, as that one's own last text
+// showed it: every text of the bottom pane is H in front of the rest of that buffer.
+void ExpectBottomGrewHOverWhatTheOthersLeft(const Timeline& timeline) {
+    auto writesOver = [&](const std::string& left) {
+        return std::all_of(timeline.begin(), timeline.end(), [&](const Snapshot& s) {
+            const std::string& text = s[kBottom];
+            size_t k = Front(text);
+            return text.empty() || (text[0] == 'H' && text == Repeat('H', k) + left.substr(k));
+        });
+    };
+    EXPECT_TRUE(writesOver(timeline.back()[kTop]) || writesOver(timeline.back()[kMiddle]))
+        << "the bottom pane's H did not grow over what the top or middle writer left";
+}
+
 class EventDemo : public testing::Test, protected DemoWatch {
 protected:
     EventDemo() : DemoWatch("Event", kPaneIds) {}
@@ -59,16 +73,34 @@ TEST_F(EventDemo, StartHoldsTheBottomWriterUntilBothOthersHaveEnded) {
     EXPECT_TRUE(mixed) << "no pane ever showed both O and T";
 
     ExpectBottomBeganAfterBothEnded(timeline);
-    // The later of the two left the buffer as its own last text showed it; H writes over it alone.
-    auto writesOver = [&](const std::string& left) {
-        return std::all_of(timeline.begin(), timeline.end(), [&](const Snapshot& s) {
-            const std::string& text = s[kBottom];
-            size_t k = Front(text);
-            return text.empty() || (text[0] == 'H' && text == Repeat('H', k) + left.substr(k));
-        });
+    ExpectBottomGrewHOverWhatTheOthersLeft(timeline);
+}
+
+// START once the first run has ended, all three panes full: the new bottom writer empties its pane
+// as it begins, and the pane stays empty while the new top and middle writers write over the H;
+// once both have ended, H grows in front again.
+TEST_F(EventDemo, StartAfterAFinishedRunEmptiesTheBottomPaneUntilBothOthersHaveEnded) {
+    auto allFull = [](const Snapshot& s) {
+        return s[kTop].size() == kCells && s[kMiddle].size() == kCells && s[kBottom] == kAllH;
     };
-    EXPECT_TRUE(writesOver(timeline.back()[kTop]) || writesOver(timeline.back()[kMiddle]))
-        << "the bottom pane's H did not grow over what the top or middle writer left";
+    process.Click(kStart);
+    ASSERT_TRUE(Watch(allFull));
+    timeline.clear();
+
+    process.Click(kStart);
+    // Both new writers above have ended once neither pane shows an H of the first run.
+    auto bothAboveEnded = [](const Snapshot& s) {
+        return s[kTop].size() == kCells && !Contains(s[kTop], 'H') && s[kMiddle].size() == kCells &&
+               !Contains(s[kMiddle], 'H');
+    };
+    ASSERT_TRUE(Watch([&](const Snapshot& s) { return s[kBottom].empty() || bothAboveEnded(s); }));
+    ASSERT_TRUE(timeline.back()[kBottom].empty())
+        << "the bottom pane still showed the first run's letters when the writers above ended:"
+        << Describe(timeline.back());
+    timeline.erase(timeline.begin(), timeline.end() - 1);
+    ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }));
+    ExpectBottomBeganAfterBothEnded(timeline);
+    ExpectBottomGrewHOverWhatTheOthersLeft(timeline);
 }
 
 // REFRESH empties the panes but leaves the buffer: while the bottom writer waits, its pane stays
