@@ -23,7 +23,10 @@ Story Semaphore(const char* script) {
 // Parses the trace with Python's json module and lists its events, one line each:
 // "ph tid name", plus ts and dur for slices, args.name for metadata.
 std::string ParsedEvents(const std::string& json) {
-    const std::string path = testing::TempDir() + "trace.json";
+    // One file per test: CTest may run the tests of this suite at once.
+    const std::string path = testing::TempDir() +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".trace.json";
     std::ofstream(path) << json;
     const std::string command =
         "python3 -c 'import json,sys\n"
