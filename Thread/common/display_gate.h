@@ -15,18 +15,19 @@
 // thread is saturated anyway; fewer writers never meet a held gate.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace writer {
 
+// Clock is a monotonic clock in the manner of std::chrono's (a duration, a time_point and a
+// static now()) that can also pause the calling thread: static void Pause(duration) returns
+// after at least the duration given. The programs use their own, which keeps the runtime's
+// clock functions (and what they import) out of the executables.
+template <class Clock>
 class DisplayGate {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    DisplayGate(Clock::duration maxBusy, Clock::duration breath)
+    DisplayGate(typename Clock::duration maxBusy, typename Clock::duration breath)
         : m_maxBusy(maxBusy), m_breath(breath) {}
 
     // Runs show(), one display step, once the gate lets it through. Writer threads only.
@@ -47,7 +48,7 @@ private:
     void Enter() {
         std::unique_lock lock(m_mutex);
         m_released.wait(lock, [this] { return !m_held; });
-        Clock::time_point now = Clock::now();
+        typename Clock::time_point now = Clock::now();
         if (m_inFlight == 0 && now - m_idleSince >= m_breath) m_lastBreath = now;
         if (now - m_lastBreath >= m_maxBusy) Hold(lock);
         ++m_inFlight;
@@ -65,7 +66,7 @@ private:
         m_held = true;
         m_drained.wait(lock, [this] { return m_inFlight == 0; });
         lock.unlock();
-        std::this_thread::sleep_for(m_breath);
+        Clock::Pause(m_breath);
         lock.lock();
         m_held = false;
         ++m_breaths;
@@ -73,8 +74,8 @@ private:
         m_released.notify_all();
     }
 
-    const Clock::duration m_maxBusy;
-    const Clock::duration m_breath;
+    const typename Clock::duration m_maxBusy;
+    const typename Clock::duration m_breath;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;  // the gate is no longer held
@@ -82,8 +83,8 @@ private:
     bool m_held = false;
     int m_inFlight = 0;
     unsigned long m_breaths = 0;
-    Clock::time_point m_idleSince{};   // when the last step in flight left
-    Clock::time_point m_lastBreath{};  // when the user-interface thread last had a breath
+    typename Clock::time_point m_idleSince{};   // when the last step in flight left
+    typename Clock::time_point m_lastBreath{};  // when the user-interface thread last had a breath
 };
 
 }  // namespace writer

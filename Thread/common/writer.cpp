@@ -1,5 +1,7 @@
 #include "writer.h"
 
+#include <chrono>
+
 #include "display_gate.h"
 
 writer::TextBuffer g_buffer;
@@ -7,9 +9,9 @@ writer::TextBuffer g_buffer;
 namespace {
 // Writers stop at their next letter; a pass after the stop request is at most one letter, one
 // display and one pause long, and writers queued on a guard each take it and give it back at
-// once. So the roster empties within a few pauses; if it does not (a writer waiting for an event
-// that nobody is left to set), the process ends without running anything further, with an exit
-// code that says so.
+// once. So the roster empties within a few pauses. Should it ever not (a writer waiting for
+// something that nobody is left to give it), the process ends without running anything further,
+// with an exit code that says so.
 constexpr DWORD kStopBudgetMs = 1000;
 constexpr UINT kWritersNotStoppedExitCode = 3;
 
@@ -22,7 +24,31 @@ writer::Roster g_writers;
 // that much in every kMaxBusy, a few per cent of its display steps.
 constexpr auto kMaxBusy = std::chrono::milliseconds(40);
 constexpr auto kBreath = std::chrono::milliseconds(1);
-writer::DisplayGate g_displayGate(kMaxBusy, kBreath);
+
+// The performance counter, which every Windows has; Sleep pauses in whole milliseconds at least.
+struct PerformanceClock {
+    using duration = std::chrono::microseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<PerformanceClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now() {
+        static const LONGLONG frequency = [] {
+            LARGE_INTEGER f;
+            ::QueryPerformanceFrequency(&f);
+            return f.QuadPart;
+        }();
+        LARGE_INTEGER count;
+        ::QueryPerformanceCounter(&count);
+        LONGLONG seconds = count.QuadPart / frequency;
+        LONGLONG rest = count.QuadPart % frequency;
+        return time_point(duration(seconds * 1000000 + rest * 1000000 / frequency));
+    }
+    static void Pause(duration length) { ::Sleep(DWORD((length.count() + 999) / 1000)); }
+};
+
+writer::DisplayGate<PerformanceClock> g_displayGate(kMaxBusy, kBreath);
 }  // namespace
 
 writer::Roster& Win32Writers::Writers() { return g_writers; }

@@ -15,9 +15,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
+
+struct Clock : std::chrono::steady_clock {
+    static void Pause(duration length) { std::this_thread::sleep_for(length); }
+};
+using Gate = writer::DisplayGate<Clock>;
 
 constexpr auto kMaxBusy = milliseconds(5);
 constexpr auto kBreath = milliseconds(1);
@@ -53,7 +57,7 @@ private:
 };
 
 TEST(DisplayGate, NeverHoldsStepsWhileTheUserInterfaceThreadHasMoments) {
-    writer::DisplayGate gate(kMaxBusy, kBreath);
+    Gate gate(kMaxBusy, kBreath);
     ServingThread ui;
     for (int letter = 0; letter < 50; ++letter) {
         gate.Pass([&] { ui.Serve(); });
@@ -63,7 +67,7 @@ TEST(DisplayGate, NeverHoldsStepsWhileTheUserInterfaceThreadHasMoments) {
 }
 
 TEST(DisplayGate, GivesASaturatedUserInterfaceThreadBreathsWithNothingInFlight) {
-    writer::DisplayGate gate(kMaxBusy, kBreath);
+    Gate gate(kMaxBusy, kBreath);
     ServingThread ui;
     std::atomic<bool> stop{false};
     std::vector<std::thread> writers;
