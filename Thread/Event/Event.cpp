@@ -4,6 +4,7 @@
 #include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "EventDlg.h"
+#include "event_steps.h"
 #include "resource.h"
 
 constexpr char kRegistryKey[] = "Local AppWizard-Generated Applications";
@@ -21,25 +22,9 @@ HANDLE g_hEvents[2] = {nullptr, nullptr};
 
 enum Role { kWriteO, kWriteT, kWriteH, kRoles };
 
-struct EventPair {
-    HANDLE events[2];
-};
-
 // Each START's pair, for the three writers it starts: a START during a run refills g_hEvents, and
 // a run's WriteH must wait for its own run's WriteO and WriteT.
 RunHandoff<EventPair, kRoles> g_runEvents;
-
-struct SignalWhenDone {
-    HANDLE event;
-    void Before() {}
-    void After() { ::SetEvent(event); }
-};
-
-struct WaitForBoth {
-    EventPair pair;
-    void Before() { ::WaitForMultipleObjects(2, pair.events, TRUE, INFINITE); }
-    void After() {}
-};
 
 UINT WriteO(LPVOID pane) {
     return RunWriter(pane, 'O', SignalWhenDone{g_runEvents.Take(kWriteO).events[0]});

@@ -1,0 +1,21 @@
+// The steps that Event's writers take before and after their letters: WriteO and WriteT each
+// set an event of their run once they are done; WriteH waits for both of its run's events.
+#pragma once
+
+#include <windows.h>
+
+struct EventPair {
+    HANDLE events[2];
+};
+
+struct SignalWhenDone {
+    HANDLE event;
+    void Before() {}
+    void After() { ::SetEvent(event); }
+};
+
+struct WaitForBoth {
+    EventPair pair;
+    void Before() { ::WaitForMultipleObjects(2, pair.events, TRUE, INFINITE); }
+    void After() {}
+};
