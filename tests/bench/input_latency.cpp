@@ -25,7 +25,8 @@ struct Samples {
     bool lookedForEmpty = false;
 };
 
-// The run started with n writers, kIntoPassMs into their pass; null run.Ok() if it failed.
+// Starts n writers in the run and waits until kIntoPassMs after their first letter; false when
+// that failed.
 bool StartedWithWriters(const Run& run, int writers, double* firstLetterMs) {
     if (!StartWriters(run, writers)) return false;
     *firstLetterMs = NowMs();
@@ -157,8 +158,12 @@ void PersonRefreshes(int p, int writers, Samples& samples) {
         ::SendMessageTimeoutA(demo.Dialog(), WM_NEXTDLGCTL,
                               reinterpret_cast<WPARAM>(demo.Control(program.unguardedButton)), TRUE,
                               SMTO_NORMAL, 30000, &result);
-        if (!Steady(panes) || ClickHandled(run, refresh)) {
-            Fail(program.name + std::string(": the panes did not settle before REFRESH"));
+        if (!Steady(panes)) {
+            Fail(program.name + std::string(": a pane kept emptying before REFRESH was clicked"));
+            return;
+        }
+        if (ClickHandled(run, refresh)) {
+            Fail(program.name + std::string(": the focus did not leave REFRESH"));
             return;
         }
         ++samples.taken;
