@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo_process.h"
+#include "pace_check.h"
 #include "pane_sampler.h"
 
 // The path under Wine of a built program, by its name.
@@ -28,13 +29,22 @@ public:
     }
 };
 
-// WatchUntil that fails the test when the panes did not get there within the time-out.
+// Records the panes, appending every change to timeline, until done holds; fails the test when
+// that has not happened within the time-out, and whenever a pane fills faster than its writer's
+// pauses allow (pace_check.h). background: what the cells hold before a writer reaches them.
 template <class Predicate>
 bool Watch(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& timeline,
-           Predicate done, double timeoutMs = 60000) {
-    if (WatchUntil(demo, paneIds, timeline, done, timeoutMs)) return true;
-    ADD_FAILURE() << "the panes did not get there within " << timeoutMs << " ms; they show:"
-                  << (timeline.empty() ? std::string() : Describe(timeline.back()));
+           Predicate done, double timeoutMs = 60000, char background = 0) {
+    PaceCheck pace(background);
+    Snapshot last;
+    auto visit = [&](const Snapshot& now, double ms) {
+        if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
+        pace.Add(now, ms);
+        return done(now);
+    };
+    if (SamplePanes(demo, paneIds, visit, timeoutMs, &last)) return true;
+    ADD_FAILURE() << "the panes did not get there within " << timeoutMs
+                  << " ms; they show:" << Describe(last);
     return false;
 }
 
@@ -42,16 +52,36 @@ bool Watch(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& ti
 // what they have shown so far.
 class DemoWatch {
 public:
-    DemoWatch(const std::string& name, std::vector<int> paneIds)
-        : process(name), panes(std::move(paneIds)) {}
+    DemoWatch(const std::string& name, std::vector<int> paneIds, char background = 0)
+        : process(name), panes(std::move(paneIds)), background(background) {}
 
     // Records the panes until done holds; false when it did not within the watch's time-out.
     template <class Predicate>
     bool Watch(Predicate done) {
-        return ::Watch(process, panes, timeline, done);
+        return ::Watch(process, panes, timeline, done, 60000, background);
+    }
+
+    // Presses REFRESH; false, with the reason added to the test's failures, when it did not empty
+    // every pane: right after the click, each pane is empty or shows a text it did not show just
+    // before, which only a writer's display since the click can have put there. (Not for a pane
+    // whose writer may show the same text again, as a pass over its own letters does.)
+    bool Refresh(int refreshId) {
+        Snapshot before = ReadPanes(process, panes);
+        process.Click(refreshId);
+        Snapshot after = ReadPanes(process, panes);
+        bool emptied = true;
+        for (size_t pane = 0; pane < panes.size(); ++pane) {
+            if (!after[pane].empty() && after[pane] == before[pane]) {
+                ADD_FAILURE() << "REFRESH left pane " << pane << " as it was: \"" << after[pane]
+                              << "\"";
+                emptied = false;
+            }
+        }
+        return emptied;
     }
 
     TestedDemo process;
     const std::vector<int> panes;
+    const char background;
     Timeline timeline;
 };

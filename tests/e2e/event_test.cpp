@@ -88,12 +88,17 @@ TEST_F(EventDemo, StartAfterAFinishedRunEmptiesTheBottomPaneUntilBothOthersHaveE
     timeline.clear();
 
     process.Click(kStart);
-    // Both new writers above have ended once neither pane shows an H of the first run.
-    auto bothAboveEnded = [](const Snapshot& s) {
-        return s[kTop].size() == kCells && !Contains(s[kTop], 'H') && s[kMiddle].size() == kCells &&
-               !Contains(s[kMiddle], 'H');
+    // The new writers above write over the first run's H: a pane above has shown a new writer's
+    // whole pass once it showed an H and then none.
+    bool overH[kPanes] = {}, passed[kPanes] = {};
+    auto bothAboveEnded = [&](const Snapshot& s) {
+        for (int pane : {kTop, kMiddle}) {
+            passed[pane] |= overH[pane] && !Contains(s[pane], 'H');
+            overH[pane] |= Contains(s[pane], 'H');
+        }
+        return passed[kTop] && passed[kMiddle];
     };
-    ASSERT_TRUE(Watch([&](const Snapshot& s) { return s[kBottom].empty() || bothAboveEnded(s); }));
+    ASSERT_TRUE(Watch([&](const Snapshot& s) { return bothAboveEnded(s) || s[kBottom].empty(); }));
     ASSERT_TRUE(timeline.back()[kBottom].empty())
         << "the bottom pane still showed the first run's letters when the writers above ended:"
         << Describe(timeline.back());
@@ -113,7 +118,7 @@ TEST_F(EventDemo, RefreshEmptiesThePanesButNotTheBuffer) {
                s[kMiddle].size() >= kCells / 8;
     }));
     Snapshot before = timeline.back();
-    process.Click(kRefresh);
+    ASSERT_TRUE(Refresh(kRefresh));
     timeline.clear();
     ASSERT_TRUE(Watch([](const Snapshot& s) {
         return !s[kBottom].empty() && s[kBottom][0] == 'H' && Front(s[kBottom]) >= kCells / 8;
@@ -127,7 +132,7 @@ TEST_F(EventDemo, RefreshEmptiesThePanesButNotTheBuffer) {
     ExpectBottomBeganAfterBothEnded(timeline);
 
     size_t written = Front(timeline.back()[kBottom]);
-    process.Click(kRefresh);
+    ASSERT_TRUE(Refresh(kRefresh));
     timeline.clear();
     ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }));
     for (const Snapshot& s : timeline) {
@@ -162,7 +167,9 @@ TEST_F(EventDemo, StartDuringARunStartsASecondRunBesideIt) {
     EXPECT_TRUE(beside) << "the second run's top and middle writers never wrote beside an H writer";
 
     // The first H has just shown its 256th letter. The second H, which waits for the second pair,
-    // is still writing: it shows the buffer again after REFRESH. The writers above have all ended.
+    // is still writing: it shows the buffer again after REFRESH, maybe the very text it showed
+    // before (a pass of H over H), so this REFRESH is pressed unchecked. The writers above have
+    // all ended.
     process.Click(kRefresh);
     timeline.clear();
     ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }))
@@ -171,6 +178,8 @@ TEST_F(EventDemo, StartDuringARunStartsASecondRunBesideIt) {
         ASSERT_EQ(s[kTop], "") << "a top writer still wrote after the first H ended";
         ASSERT_EQ(s[kMiddle], "") << "a middle writer still wrote after the first H ended";
     }
+    // The second H has shown its 256th letter: no writer shows anything any more.
+    ASSERT_TRUE(Refresh(kRefresh));
     EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
         << "writers still write a minute later";
 }

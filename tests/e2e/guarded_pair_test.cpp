@@ -29,7 +29,9 @@ const char kLetter[] = {'W', 'D'};  // the letter of each pane's writers
 
 class GuardedPair : public testing::TestWithParam<PairDemo>, protected DemoWatch {
 protected:
-    GuardedPair() : DemoWatch(GetParam().name, {GetParam().topPane, GetParam().bottomPane}) {}
+    GuardedPair()
+        : DemoWatch(GetParam().name, {GetParam().topPane, GetParam().bottomPane},
+                    GetParam().background) {}
 
     const PairDemo& demo = GetParam();
 
@@ -143,7 +145,7 @@ TEST_P(GuardedPair, RefreshEmptiesThePanesButNotTheBuffer) {
         return false;
     });
     ASSERT_GE(second, 0);
-    process.Click(demo.refresh);
+    ASSERT_TRUE(Refresh(demo.refresh));
     timeline.clear();
     char y = kLetter[second];
     Watch([&](const Snapshot& s) { return s[second] == Repeat(y, kCells); });
@@ -155,7 +157,7 @@ TEST_P(GuardedPair, RefreshEmptiesThePanesButNotTheBuffer) {
     }
 
     // With no writer left, REFRESH leaves both panes empty.
-    process.Click(demo.refresh);
+    ASSERT_TRUE(Refresh(demo.refresh));
     EXPECT_EQ(ReadPanes(process, panes), Snapshot({"", ""}));
 
     // The next pass writes over the full buffer: every display shows 256 letters.

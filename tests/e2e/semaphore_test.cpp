@@ -202,6 +202,7 @@ TEST_F(SemaphoreDemo, OneDuringARunStartsASecondRunBesideIt) {
         }
     }
     EXPECT_TRUE(beside) << "the second run never wrote while the first did";
+    ASSERT_TRUE(Refresh(kRefresh));
     EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
         << "writers still write a minute later";
 }
