@@ -29,12 +29,16 @@ public:
     }
 };
 
+// How long a watch waits for the panes to get where a test wants them: a few passes take seconds,
+// so this is ample on a slow machine, and well within the test's CTest time-out.
+constexpr double kWatchTimeoutMs = 30000;
+
 // Records the panes, appending every change to timeline, until done holds; fails the test when
 // that has not happened within the time-out, and whenever a pane fills faster than its writer's
 // pauses allow (pace_check.h). background: what the cells hold before a writer reaches them.
 template <class Predicate>
 bool Watch(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& timeline,
-           Predicate done, double timeoutMs = 60000, char background = 0) {
+           Predicate done, double timeoutMs = kWatchTimeoutMs, char background = 0) {
     PaceCheck pace(background);
     Snapshot last;
     auto visit = [&](const Snapshot& now, double ms) {
@@ -58,7 +62,7 @@ public:
     // Records the panes until done holds; false when it did not within the watch's time-out.
     template <class Predicate>
     bool Watch(Predicate done) {
-        return ::Watch(process, panes, timeline, done, 60000, background);
+        return ::Watch(process, panes, timeline, done, kWatchTimeoutMs, background);
     }
 
     // Presses REFRESH; false, with the reason added to the test's failures, when it did not empty

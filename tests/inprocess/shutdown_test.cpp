@@ -117,7 +117,7 @@ TEST_P(Shutdown, LeavesNoWriterOnceTheDialogHasGone) {
     int lettersAtClose = -1;
     std::string driverError;
     std::thread driver([&] {
-        if (!WaitFor([&] { return dialog.window.load() != nullptr; }, 30000)) {
+        if (!WaitFor([&] { return dialog.window.load() != nullptr; }, 10000)) {
             driverError = "the dialog did not open";
             return;
         }
@@ -128,7 +128,7 @@ TEST_P(Shutdown, LeavesNoWriterOnceTheDialogHasGone) {
             writer::Text text;
             return g_queued == kGuardedWriters && g_buffer.CopyText(text) >= 20;
         };
-        if (!WaitFor(writing, 30000)) driverError = "the writers did not get going";
+        if (!WaitFor(writing, 10000)) driverError = "the writers did not get going";
         writer::Text text;
         lettersAtClose = g_buffer.CopyText(text);
         if (c.closing == Closing::kEscape) {
@@ -142,7 +142,7 @@ TEST_P(Shutdown, LeavesNoWriterOnceTheDialogHasGone) {
     int afterStepsAtEnd = g_afterDone;
     driver.join();
     // Should writers be left, let them end before their guard and panes go.
-    WaitFor([&] { return platform.Writers().Live() == 0; }, 10000);
+    WaitFor([&] { return platform.Writers().Live() == 0; }, 5000);
 
     ASSERT_EQ(driverError, "");
     EXPECT_EQ(result, IDCANCEL);
