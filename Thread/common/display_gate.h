@@ -12,7 +12,7 @@
 // stays held for `breath` more with nothing in flight; then every waiting step goes on. Only
 // writer threads pass the gate, so the user-interface thread never waits for it. The held steps
 // cost the writers a pause of a few milliseconds at most, and only while the user-interface
-// thread is saturated anyway; fewer writers never meet a held gate.
+// thread is saturated anyway; with a few writers the gate is never held.
 #pragma once
 
 #include <condition_variable>
