@@ -31,12 +31,7 @@ Run::Run(int program) : m_program(kProgram[program]) {
         return;
     }
     g_startupMs[program].push_back(NowMs() - start);
-    m_uiThread = ::GetWindowThreadProcessId(m_demo->Dialog(), &m_processId);
-    m_process = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, m_processId);
-}
-
-Run::~Run() {
-    if (m_process != nullptr) ::CloseHandle(m_process);
+    m_uiThread = ::GetWindowThreadProcessId(m_demo->Dialog(), nullptr);
 }
 
 void Run::Click(int button, int times) const {

@@ -26,16 +26,15 @@ void ForgetStartups();
 class Run {
 public:
     explicit Run(int program);
-    ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     // False once anything failed: the program did not start or did not take a click.
     bool Ok() const { return m_uiThread != 0 && m_failures == Failures(); }
     const Program& Of() const { return m_program; }
     const DemoProcess& Demo() const { return *m_demo; }
-    DWORD ProcessId() const { return m_processId; }
-    ThreadTimes Threads() const { return ProcessThreadCpu(m_processId); }
-    double ProcessCpu() const { return ProcessCpuMs(m_process); }
+    DWORD ProcessId() const { return m_demo->ProcessId(); }
+    ThreadTimes Threads() const { return ProcessThreadCpu(ProcessId()); }
+    double ProcessCpu() const { return ProcessCpuMs(m_demo->Process()); }
     DWORD UiThread() const { return m_uiThread; }
     double UiCpu() const { return ThreadCpuMs(m_uiThread); }
 
@@ -59,8 +58,7 @@ public:
 private:
     const Program& m_program;
     std::unique_ptr<DemoProcess> m_demo;
-    DWORD m_processId = 0, m_uiThread = 0;
-    HANDLE m_process = nullptr;
+    DWORD m_uiThread = 0;
     int m_failures = Failures();
 
     void Press(int button) const;
