@@ -204,8 +204,7 @@ std::string Cell(const Samples& samples) {
         cell += " (" + std::to_string(samples.timedOut) + of + " without effect in " +
                 Format("%.0f", kAnswerTimeoutMs / 1000) + " s)";
     }
-    if (samples.failedExits) cell += " (" + std::to_string(samples.failedExits) + " exit code ≠ 0)";
-    return cell;
+    return cell + FailedExitsNote(samples.failedExits);
 }
 
 }  // namespace

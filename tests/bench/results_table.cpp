@@ -28,6 +28,10 @@ std::string MedianWorst(const char* format, const std::vector<double>& values) {
     return Format(format, Median(values)) + " / " + Format(format, Worst(values));
 }
 
+std::string FailedExitsNote(int failedExits) {
+    return failedExits ? " (" + std::to_string(failedExits) + " exit code ≠ 0)" : "";
+}
+
 std::string Table(const std::vector<Row>& rows) {
     std::string out = "| Figure |";
     for (int p = 0; p < kPrograms; ++p) out += std::string(" ") + kProgram[p].name + " |";

@@ -10,6 +10,8 @@ double Worst(const std::vector<double>& values);
 std::string Format(const char* format, double value);
 // "median / worst" of the values, each in the format.
 std::string MedianWorst(const char* format, const std::vector<double>& values);
+// What a cell adds for the closes that ended with an exit code other than 0: nothing when none did.
+std::string FailedExitsNote(int failedExits);
 
 struct Row {
     Row(std::string figure, std::string target) : figure(figure), target(target) {}

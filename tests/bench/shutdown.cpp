@@ -22,7 +22,6 @@ bool ShutdownSamples::Complete(int p, int writers) {
 }
 
 std::string ShutdownSamples::Cell() const {
-    return Format("%.0f", Median(shutdownMs)) + " / " + Format("%.0f", Worst(shutdownMs)) + " (" +
-           Format("%.0f", Worst(writingMs)) + ")" +
-           (failedExits ? " (" + std::to_string(failedExits) + " exit code ≠ 0)" : "");
+    return MedianWorst("%.0f", shutdownMs) + " (" + Format("%.0f", Worst(writingMs)) + ")" +
+           FailedExitsNote(failedExits);
 }
