@@ -40,20 +40,6 @@ bool SamplePanes(const DemoWindow& demo, const std::vector<int>& paneIds, Visit 
     }
 }
 
-// Samples the panes, appending every change to timeline, until done(snapshot) holds; false when
-// that has not happened within timeoutMs.
-template <class Predicate>
-bool WatchUntil(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& timeline,
-                Predicate done, double timeoutMs = 60000) {
-    return SamplePanes(
-        demo, paneIds,
-        [&](const Snapshot& now, double) {
-            if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
-            return done(now);
-        },
-        timeoutMs);
-}
-
 // A timeline's readings are numbered in the order they were taken: by snapshot and, within one,
 // top pane first. A property may compare a reading only with readings taken after it.
 constexpr size_t kNeverShown = static_cast<size_t>(-1);
