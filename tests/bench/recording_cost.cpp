@@ -1,10 +1,12 @@
 #include "recording_cost.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
 #include "pane_text.h"
+#include "process_threads.h"
 #include "run.h"
 
 namespace {
@@ -42,12 +44,12 @@ LifeResult TimedLife(int p, bool sampling, const std::string& captureFlag) {
         });
     }
     SleepReference sleep;
-    ThreadTimes before = run.Threads();
+    std::vector<DWORD> before = ProcessThreads(run.ProcessId()).value_or(std::vector<DWORD>{});
     run.Click(program.passButton);
     std::vector<HANDLE> writers;
-    for (const auto& thread : run.Threads()) {
-        if (before.count(thread.first)) continue;
-        HANDLE handle = ::OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, thread.first);
+    for (DWORD id : ProcessThreads(run.ProcessId()).value_or(std::vector<DWORD>{})) {
+        if (std::count(before.begin(), before.end(), id) != 0) continue;
+        HANDLE handle = ::OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, id);
         if (handle != nullptr) writers.push_back(handle);
     }
     LifeResult result;
