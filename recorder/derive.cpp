@@ -299,11 +299,11 @@ private:
                                        "another pass of its letter)");
             } else {
                 if (points.front().lo > 1) {
-                    Note(pass.firstMs, Name(number) + ": first seen at " + Range(points.front()) +
+                    Note(pass.firstMs, Name(number) + ": first seen at " + LetterRange(points.front()) +
                                            " letters; its first letter came earlier");
                 }
                 if (!pass.ended) {
-                    Note(pass.lastMs, Name(number) + ": last seen at " + Range(points.back()) +
+                    Note(pass.lastMs, Name(number) + ": last seen at " + LetterRange(points.back()) +
                                           " letters; the texts do not show its end");
                 }
             }
@@ -317,11 +317,6 @@ private:
     // Whether pass a was first seen after pass b, or never.
     bool SeenAfter(size_t a, size_t b) const {
         return a != b && (m_order[a] < 0 || m_order[a] > m_order[b]);
-    }
-
-    static std::string Range(const ProgressPoint& point) {
-        return point.lo == point.hi ? std::to_string(point.lo)
-                                    : std::to_string(point.lo) + ".." + std::to_string(point.hi);
     }
 
     std::string Name(int pass) const {

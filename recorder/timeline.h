@@ -62,6 +62,12 @@ struct ProgressPoint {
     int hi;
 };
 
+// "lo" where the text tells exactly, else "lo..hi".
+inline std::string LetterRange(const ProgressPoint& point) {
+    return point.lo == point.hi ? std::to_string(point.lo)
+                                : std::to_string(point.lo) + ".." + std::to_string(point.hi);
+}
+
 // What the texts could not tell, stated rather than guessed.
 struct Note {
     double ms;
@@ -78,6 +84,14 @@ struct Pass {
     double lastMs = -1;
     bool ended = false;  // a text showed it at 256 letters
     std::vector<ProgressPoint> progress;
+
+    // Whether every text that showed the pass told exactly how far it had got.
+    bool Exact() const {
+        for (const ProgressPoint& point : progress) {
+            if (point.lo != point.hi) return false;
+        }
+        return true;
+    }
 };
 
 struct PaneStory {

@@ -28,11 +28,6 @@ std::string Number(double value) {
     return out;
 }
 
-std::string Letters(const ProgressPoint& point) {
-    return point.lo == point.hi ? std::to_string(point.lo)
-                                : std::to_string(point.lo) + ".." + std::to_string(point.hi);
-}
-
 class Events {
 public:
     explicit Events(double origin) : m_origin(origin) {}
@@ -78,13 +73,11 @@ std::string TraceJson(const Story& story) {
                        ",\"press\":" + press + "}");
             const ProgressPoint& first = pass.progress.front();
             const ProgressPoint& last = pass.progress.back();
-            bool exact = true;
-            for (const ProgressPoint& point : pass.progress) exact = exact && point.lo == point.hi;
             events.Add(tid + "\"ph\":\"X\",\"name\":\"writing\"," + events.Ts(pass.firstMs) + "," +
                        events.Dur(pass.firstMs, pass.lastMs) + ",\"args\":{\"pass\":" + number +
-                       ",\"press\":" + press + ",\"first letters\":" + Quoted(Letters(first)) +
-                       ",\"last letters\":" + Quoted(Letters(last)) +
-                       ",\"exact\":" + (exact ? "true" : "false") +
+                       ",\"press\":" + press + ",\"first letters\":" + Quoted(LetterRange(first)) +
+                       ",\"last letters\":" + Quoted(LetterRange(last)) +
+                       ",\"exact\":" + (pass.Exact() ? "true" : "false") +
                        ",\"ended\":" + (pass.ended ? "true" : "false") + "}");
         }
         for (const Note& note : ps.notes) {

@@ -167,9 +167,7 @@ TEST_P(DeriveCase, EveryPointHoldsTheTruthAndIsAsExactAsTheTextsAllow) {
                 EXPECT_EQ(pass.firstMs, play.FirstLetterMs(static_cast<int>(pane), pass.press));
             }
             EXPECT_GE(pass.firstMs, pass.clickMs);
-            bool exact = true;
-            for (const ProgressPoint& point : pass.progress) exact = exact && point.lo == point.hi;
-            EXPECT_EQ(exact && pass.ended, expected == 'x');
+            EXPECT_EQ(pass.Exact() && pass.ended, expected == 'x');
         }
     }
     const std::string notes = AllNotes(story);
