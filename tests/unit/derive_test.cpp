@@ -50,9 +50,6 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 // Where the program's needs rule out every other pass, the texts need not tell which began.
 const std::string kUndecided = "cannot tell which began here";
 
-// W and D, each 256 letters, as LOCK runs them: W's pass, then D's.
-const std::string kLockRun = "W*256 D*256";
-
 const Case kCases[] = {
     {"MutexLockFirstPassOverZeroCells", "Mutex", "LOCK W*256 D*256", {"x", "x"}, {}},
     {"VestrelLockOverItsIBackground", "Vestrel", "LOCK W*256 D*256", {"x", "x"}, {}},
