@@ -69,29 +69,29 @@ std::string Seconds(double ms) {
     return text;
 }
 
-// One line per sample: ms since the first press, then each pane's text (top pane first).
 bool WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
     return static_cast<bool>(out.flush());
 }
 
-bool WriteSamples(const std::string& path, const std::vector<Sample>& samples, double originMs,
-                  int paneCount) {
-    std::ofstream out(path, std::ios::binary);
-    out << "ms";
+// A header line naming the panes, then one line per sample: ms since the first press, then each
+// pane's text (top pane first).
+std::string SamplesTsv(const std::vector<Sample>& samples, double originMs, int paneCount) {
+    std::string out = "ms";
     for (int pane = 0; pane < paneCount; ++pane) {
-        out << '\t' << recorder::PanePlace(pane, paneCount);
+        out += '\t';
+        out += recorder::PanePlace(pane, paneCount);
     }
-    out << '\n';
+    out += '\n';
     char ms[32];
     for (const Sample& sample : samples) {
         std::snprintf(ms, sizeof ms, "%.3f", sample.ms - originMs);
-        out << ms;
-        for (const std::string& text : sample.panes) out << '\t' << text;
-        out << '\n';
+        out += ms;
+        for (const std::string& text : sample.panes) out += '\t' + text;
+        out += '\n';
     }
-    return static_cast<bool>(out.flush());
+    return out;
 }
 
 // The run: the steps performed at their times while every pane is sampled in the same loop.
@@ -243,8 +243,8 @@ int main(int argc, char** argv) {
 
     recorder::Story story = recorder::Derive(*facts, recording.Presses(), recording.Samples());
     std::string samples = folder + "/samples.tsv";
-    if (!WriteSamples(samples, recording.Samples(), story.originMs,
-                      static_cast<int>(paneIds.size()))) {
+    if (!WriteFile(samples, SamplesTsv(recording.Samples(), story.originMs,
+                                        static_cast<int>(paneIds.size())))) {
         return Fail("cannot write " + samples);
     }
     Say("wrote " + samples);
