@@ -57,7 +57,7 @@ void CEventDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3});
 void StartPartner(Role role, AFX_THREADPROC routine, CStatic* pane, HANDLE event) {
     if (StartWriter(routine, pane)) return;
     g_runEvents.Withdraw(role);
-    ::SetEvent(event);
+    SetEventLogged(event, "its press's event");
 }
 
 void CEventDlg::OnClickedStart() {

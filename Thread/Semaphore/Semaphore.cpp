@@ -1,6 +1,7 @@
 // Semaphore: three writers under a semaphore of one, two or three units write one at a time, two
 // at a time or all together.
 #include "../common/demo_app.h"
+#include "../common/logged_sync.h"
 #include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "SemaphoreDlg.h"
@@ -34,9 +35,9 @@ struct SemaphoreUnit {
     HANDLE semaphore = nullptr;
     void Before() {
         semaphore = g_runSemaphores.Take(role);
-        ::WaitForSingleObject(semaphore, INFINITE);
+        WaitLogged(semaphore, "a unit of its press's semaphore");
     }
-    void After() { ::ReleaseSemaphore(semaphore, 1, nullptr); }
+    void After() { ReleaseSemaphoreLogged(semaphore, "a unit of its press's semaphore"); }
 };
 
 UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{kWriteO}); }

@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "display_gate.h"
 
@@ -54,11 +55,27 @@ writer::DisplayGate<PerformanceClock> g_displayGate(kMaxBusy, kBreath);
 writer::Roster& Win32Writers::Writers() { return g_writers; }
 
 void Win32Writers::SetText(void* pane, const char* text) {
-    g_displayGate.Pass([&] { static_cast<CStatic*>(pane)->SetWindowText(text); });
+    auto* window = static_cast<CStatic*>(pane);
+    if (eventlog::g_log == nullptr) {
+        g_displayGate.Pass([&] { window->SetWindowText(text); });
+        return;
+    }
+    eventlog::Log(eventlog::Kind::kDisplayBegin, 0, std::strlen(text));
+    uint64_t arrived = eventlog::Ticks();
+    uint64_t passed = arrived;
+    g_displayGate.Pass([&] {
+        passed = eventlog::Ticks();
+        window->SetWindowText(text);
+    });
+    eventlog::Log(eventlog::Kind::kDisplayEnd, 0, eventlog::Microseconds(passed - arrived));
 }
 
 CWinThread* Win32Writers::StartSuspended(Routine routine, void* pane) {
-    return AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    CWinThread* thread =
+        AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    if (thread != nullptr)
+        eventlog::WriterStarted(thread->m_nThreadID, static_cast<CStatic*>(pane)->m_hWnd);
+    return thread;
 }
 
 bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {

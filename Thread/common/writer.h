@@ -4,6 +4,7 @@
 
 #include "../afx/thread.h"
 #include "../afx/wnd.h"
+#include "event_log.h"
 #include "writer_core.h"
 
 // The shared text buffer of the process: zero at start, written only by writers (and, in one
@@ -21,6 +22,10 @@ struct Win32Writers {
     // and first, while that thread is saturated, until it has had a moment for input.
     void SetText(void* pane, const char* text);
     void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+    // The event log, on the writer's thread.
+    void Began(char letter) { eventlog::WriterBegins(letter); }
+    void Storing(int cell) { eventlog::Storing(cell); }
+    void Ended() { eventlog::WriterEnds(); }
 };
 
 // Starts a writer thread running routine with its pane; returns whether the thread started.
