@@ -198,6 +198,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 break;
             case Kind::kClose:
                 if (e.value == 0 && run.closeMs < 0) run.closeMs = e.ms;
+                if (e.value == 0 && runningPress >= 0) run.presses[runningPress].closes = true;
                 if (e.value == 1) run.closedMs = e.ms;
                 break;
             case Kind::kText:

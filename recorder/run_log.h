@@ -20,6 +20,7 @@ struct LoggedPress {
     double handledMs;     // when it returned; -1 if it never did (the log ends before)
     int control;          // the button's control id
     std::string caption;  // the button's caption, "" for Esc (no button)
+    bool closes = false;  // its handler ended the dialog (CLOSE, Esc)
 };
 
 // A release of an object: a mutex released, a critical section left, a unit given back, an

@@ -19,10 +19,10 @@ constexpr int kPane = 1006;
 // `stores` stores (cell = its count modulo 256) and its end, all at once on threads of their own.
 RunLog ManyWriters(LogBuilder& log, int threads, int stores) {
     for (int t = 0; t < threads; ++t) log.Start(0, 2 + t, kPane);
+    eventlog::Appender& appender = log.Appender();
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {
-        running.emplace_back([&log, t, stores] {
-            eventlog::Appender& appender = log.Appender();
+        running.emplace_back([&appender, t, stores] {
             const uint32_t thread = 2 + t;
             appender.Append(Kind::kWriterBegin, thread, 1, 0, 'A' + t);
             for (int i = 0; i < stores; ++i) {

@@ -1,9 +1,10 @@
 // Hand-made event logs for the recorder's tests: records appended through the programs' own
-// appender into a block of memory, at times the test gives, then decoded as record.exe decodes a
-// log file. The clock runs at a million ticks a second, so a time is given in milliseconds with
-// microseconds after the point.
+// appender into a block of memory, at times the test gives and in the order of those times (as a
+// program logs them), then decoded as record.exe decodes a log file. The clock runs at a million
+// ticks a second, so a time is given in milliseconds with microseconds after the point.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,15 +23,19 @@ public:
         : m_block((eventlog::kHeaderBytes + capacity * eventlog::kRecordBytes) / 8),
           m_appender(m_block.data(), m_block.size() * 8, kTicksPerSecond) {}
 
-    eventlog::Appender& Appender() { return m_appender; }
+    // The appender itself, for threads that append at once; what was added before goes first.
+    eventlog::Appender& Appender() {
+        Flush();
+        return m_appender;
+    }
     void* Block() { return m_block.data(); }
     std::size_t Bytes() const { return m_block.size() * 8; }
 
-    // One record at ms, with its text if any.
+    // One record at ms, with its text if any; records of one time keep the order they came in.
     LogBuilder& Add(double ms, eventlog::Kind kind, uint32_t thread, uint64_t object = 0,
                     uint32_t value = 0, const char* text = nullptr) {
-        m_appender.Append(kind, thread, uint64_t(ms * 1000 + 0.5), object, value);
-        if (text != nullptr) m_appender.AppendText(thread, text);
+        m_pending.push_back({uint64_t(ms * 1000 + 0.5), kind, thread, object, value,
+                             text != nullptr ? text : "", text != nullptr});
         return *this;
     }
 
@@ -64,9 +69,34 @@ public:
         return *this;
     }
 
-    RunLog Decode() const { return DecodeRunLog(m_block.data(), m_block.size() * 8); }
+    RunLog Decode() {
+        Flush();
+        return DecodeRunLog(m_block.data(), m_block.size() * 8);
+    }
 
 private:
+    struct Pending {
+        uint64_t ticks;
+        eventlog::Kind kind;
+        uint32_t thread;
+        uint64_t object;
+        uint32_t value;
+        std::string text;
+        bool hasText;
+    };
+
+    // Appends what was added, in time order.
+    void Flush() {
+        std::stable_sort(m_pending.begin(), m_pending.end(),
+                         [](const Pending& a, const Pending& b) { return a.ticks < b.ticks; });
+        for (const Pending& p : m_pending) {
+            m_appender.Append(p.kind, p.thread, p.ticks, p.object, p.value);
+            if (p.hasText) m_appender.AppendText(p.thread, p.text.c_str());
+        }
+        m_pending.clear();
+    }
+
+    std::vector<Pending> m_pending;
     std::vector<uint64_t> m_block;  // 8-byte aligned, zeroed
     eventlog::Appender m_appender;
 };

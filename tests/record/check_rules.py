@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""check_rules.py TRACE.json PROGRAM STEP...: checks a recorded run's trace against what the
+program guarantees for every run of its presses, however the threads are scheduled:
+
+  - every press of a button that starts writers has all of them, in their panes, each with one
+    pass of 256 letters lasting at least its 255 pauses;
+  - a writer whose role waits for something has a waiting slice; one that waits for nothing has
+    none;
+  - at most at_once of a press's writers write at once (of every press of the button, when the
+    guard is the program's);
+  - a writer with `after` letters writes only after those writers of its press have released
+    what they hold (set their events);
+  - every hand-over ends in a writing slice.
+
+The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
+import json
+import sys
+
+PAUSE_MS = 10
+
+# What each press guarantees: its writers (letter, pane, whether it waits) and its rules.
+PROGRAMS = {
+    "Mutex": {
+        "LOCK": ([("W", "top", True), ("D", "bottom", True)], {"at_once": 1, "shared_guard": True}),
+        "UNLOCK": ([("W", "top", False), ("D", "bottom", False)], {}),
+    },
+    "Semaphore": {
+        caption: ([("O", "top", True), ("T", "middle", True), ("H", "bottom", True)],
+                  {"at_once": units})
+        for caption, units in (("ONE", 1), ("TWO", 2), ("THREE", 3))
+    },
+    "Event": {
+        "START": ([("O", "top", False), ("T", "middle", False), ("H", "bottom", True)],
+                  {"after": {"H": ["O", "T"]}}),
+    },
+}
+PROGRAMS["Vestrel"] = PROGRAMS["Mutex"]
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def most_at_once(spans):
+    """The most of the (from, to) spans that overlap at one moment (touching ends do not)."""
+    edges = sorted([(a, 1) for a, _ in spans] + [(b, -1) for _, b in spans],
+                   key=lambda e: (e[0], e[1]))
+    now = most = 0
+    for _, step in edges:
+        now += step
+        most = max(most, now)
+    return most
+
+
+def main(path, program, steps):
+    events = json.load(open(path))["traceEvents"]
+    facts = PROGRAMS[program]
+    names = {e["tid"]: e["args"]["name"] for e in events
+             if e.get("ph") == "M" and e["name"] == "thread_name"}
+    writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
+    for e in events:
+        if e.get("ph") != "X" or names[e["tid"]] == "user interface":
+            continue
+        w = writers.setdefault(e["tid"], {k: e["args"][k] for k in
+                                          ("letter", "pane", "press", "caption")} | {"slices": {}})
+        w["slices"].setdefault(e["name"], []).append((e["ts"], e["ts"] + e["dur"], e))
+    presses = [e for e in events if e.get("ph") == "i" and names.get(e.get("tid")) ==
+               "user interface" and "press" in e.get("args", {})]
+    expected = [s for s in steps if not s.startswith("+")]
+    captions = [p["args"]["caption"] for p in presses if p["args"]["caption"] != "CLOSE"]
+    if captions != expected:
+        fail(f"the presses were {captions}, not {expected}")
+
+    for press in presses:
+        number, caption = press["args"]["press"], press["args"]["caption"]
+        if caption not in facts:
+            continue
+        roles, _ = facts[caption]
+        mine = [w for w in writers.values() if w["press"] == number]
+        got = sorted((w["letter"], w["pane"]) for w in mine)
+        if got != sorted((letter, pane) for letter, pane, _ in roles):
+            fail(f"press #{number} {caption} has the writers {got}")
+        for w in mine:
+            who = f"{w['letter']} of #{number} {caption}"
+            waits = next(waits for letter, _, waits in roles if letter == w["letter"])
+            if waits and not w["slices"].get("waiting"):
+                fail(f"{who} waits for something but has no waiting slice")
+            if not waits and w["slices"].get("waiting"):
+                fail(f"{who} waits for nothing but has a waiting slice")
+            writing = w["slices"].get("writing", [])
+            if len(writing) != 1:
+                fail(f"{who} has {len(writing)} writing slices")
+            start, end, e = writing[0]
+            if e["args"]["letters"] != 256:
+                fail(f"{who} stored {e['args']['letters']} letters")
+            if end - start < (255 * PAUSE_MS - 1) * 1000:
+                fail(f"{who} wrote 256 letters in {(end - start) / 1000:.1f} ms, under 255 pauses")
+
+    def writing(w):
+        return w["slices"]["writing"][0][:2]
+
+    for caption, (roles, rules) in facts.items():
+        at_once = rules.get("at_once")
+        if at_once:
+            groups = {}
+            for w in writers.values():
+                if w["caption"] == caption:
+                    key = caption if rules.get("shared_guard") else w["press"]
+                    groups.setdefault(key, []).append(writing(w))
+            for key, spans in groups.items():
+                if most_at_once(spans) > at_once:
+                    fail(f"{caption} ({key}): {most_at_once(spans)} writers wrote at once")
+        for letter, befores in rules.get("after", {}).items():
+            for w in writers.values():
+                if w["caption"] != caption or w["letter"] != letter:
+                    continue
+                for other in writers.values():
+                    if other["press"] == w["press"] and other["letter"] in befores:
+                        released = max(r[0] for r in other["slices"].get("release", [(0, 0)]))
+                        if writing(w)[0] < released:
+                            fail(f"{letter} of #{w['press']} began writing before "
+                                 f"{other['letter']} released")
+
+    flows = [e for e in events if e.get("ph") == "f"]
+    for f in flows:
+        target = writers.get(f["tid"])
+        if not target or not any(abs(a - f["ts"]) < 0.001 for a, _, _ in
+                                 target["slices"].get("writing", [])):
+            fail(f"a hand-over at {f['ts']} ends in no writing slice")
+    print(f"rules: {len(presses)} presses, {len(writers)} writers, {len(flows)} hand-overs: ok")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2], sys.argv[3:])
