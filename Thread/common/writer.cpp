@@ -63,10 +63,6 @@ void Win32Writers::SetText(void* pane, const char* text) {
     g_displayGate.Pass([&] { static_cast<CStatic*>(pane)->SetWindowText(text); });
 }
 
-CWinThread* Win32Writers::StartSuspended(Routine routine, void* pane) {
-    return AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
-}
-
 bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {
     Win32Writers platform;
     return writer::StartWriter(platform, routine, pane);
