@@ -68,6 +68,8 @@ bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {
     return writer::StartWriter(platform, routine, pane);
 }
 
+unsigned long DisplayGateBreaths() { return g_displayGate.Breaths(); }
+
 void RequestWritersStop() { g_writers.RequestStop(); }
 
 void StopWriters() {
