@@ -37,7 +37,7 @@ struct LoggedWait {
     double beginMs;                 // when the wait began (the call was made)
     double endMs;                   // when it returned; -1 if it had not by the end of the log
     std::vector<uint64_t> objects;  // what it waited for
-    std::string what;               // that in words, e.g. "a unit of its press's semaphore"
+    std::string what;               // that in words, e.g. "a unit of this press's semaphore"
     bool timedOut = false;          // it returned because its time was up
     bool retry = false;             // it follows a wait of the same thread that timed out
     // The releases that ended it: per object, the latest release of that object logged before

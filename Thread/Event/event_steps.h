@@ -13,11 +13,13 @@ struct EventPair {
 struct SignalWhenDone {
     HANDLE event;
     void Before() {}
-    void After() { SetEventLogged(event, "its press's event"); }
+    void After() { SetEventLogged(event, "this press's event"); }
 };
 
 struct WaitForBoth {
     EventPair pair;
-    void Before() { WaitForAllLogged(2, pair.events, "its press's two events"); }
+    void Before() {
+        WaitForAllLogged(2, pair.events, "the events that this press's O and T set when done");
+    }
     void After() {}
 };

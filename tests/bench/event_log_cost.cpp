@@ -86,8 +86,9 @@ std::string EventLogRecordCost() {
     constexpr int kRecords = 200000;
     char out[160];
     std::snprintf(out, sizeof out,
-                  "Event log: one record takes %.0f ns alone, %.0f ns with 4 threads at once "
-                  "(clock and thread id read, appended).",
+                  "Event log: one record (the clock and the thread id read, the record "
+                  "appended) takes %.0f ns on one thread; 4 threads at once append one every "
+                  "%.0f ns between them.",
                   NsPerRecord(1, kRecords), NsPerRecord(4, kRecords));
     return out;
 }

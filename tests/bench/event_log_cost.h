@@ -9,6 +9,7 @@
 
 std::vector<Row> EventLogCostRows();
 
-// "one record: X ns alone, Y ns with 4 threads at once", measured in this process with the
-// programs' own appender and clock reading.
+// What one record costs on one thread, and how often 4 threads at once append one between them:
+// a sentence for the report, measured in this process with the programs' own appender and clock
+// reading.
 std::string EventLogRecordCost();

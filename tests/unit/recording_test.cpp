@@ -116,7 +116,7 @@ std::vector<Case> Cases() {
                  const double at = press * 300;
                  const uint32_t o = 31 + 10 * press, t = o + 1, h = o + 2;
                  const uint64_t semaphore = 0xB0 + press;
-                 const char* what = "a unit of its press's semaphore";
+                 const char* what = "a unit of this press's semaphore";
                  log.Press(at, 1001, "TWO", {{o, kTop}, {t, kMiddle}, {h, kBottom}});
                  GuardedPass(log, o, 'O', at + 1, at + 1.2, semaphore, what);
                  GuardedPass(log, t, 'T', at + 1.5, at + 1.7, semaphore, what);
@@ -140,10 +140,11 @@ std::vector<Case> Cases() {
                  char letter = thread == 51 ? 'O' : 'T';
                  FreePass(log, thread, letter, 1 + (thread - 51) * 0.5);
                  log.Add(2560 + thread - 51, Kind::kRelease, thread, 0xE0 + thread - 51, 0,
-                         "its press's event");
+                         "this press's event");
              }
              log.Add(2, Kind::kWriterBegin, 53, 0, 'H')
-                 .Add(2.1, Kind::kWaitBegin, 53, 0xE0, 0, "its press's two events")
+                 .Add(2.1, Kind::kWaitBegin, 53, 0xE0, 0,
+                      "the events that this press's O and T set when done")
                  .Add(2.2, Kind::kWaitAlso, 53, 0xE1)
                  .Add(2562, Kind::kWaitEnd, 53)
                  .Letters(2563, 53)
