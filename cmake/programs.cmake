@@ -2,8 +2,8 @@
 # mean), checks its shape, and gives what the build needs of it:
 #   DEMO_PROGRAM_NAMES   the programs' names in the table's order
 #   programs_table.inc   in ${PROJECT_BINARY_DIR}/generated: the rows as the initializer of
-#                        programs::All() (Thread/programs.h)
-#   program_facts        an interface library: link it to include "programs.h"
+#                        programs::All() (Thread/program_facts.h)
+#   program_facts        an interface library: link it to include "program_facts.h"
 # A change to the table re-runs the configuration. A malformed table stops it, naming the key.
 
 set(programs_file ${PROJECT_SOURCE_DIR}/Thread/programs.json)

@@ -1,12 +1,12 @@
 // What the recorder sees of a run and what it makes of it, free of Windows: the presses it made
 // and the pane texts it sampled go in; per pane, its writers' passes over the buffer come out.
-// The programs' facts come from the table, Thread/programs.json, through programs.h.
+// The programs' facts come from the table, Thread/programs.json, through program_facts.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "programs.h"
+#include "program_facts.h"
 
 namespace recorder {
 
