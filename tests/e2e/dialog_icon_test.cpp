@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "demo_watch.h"
+#include "program_facts.h"
 #include "send_from_inside.h"
 
 namespace {
 
-const char* const kProgramNames[] = {"Mutex", "Vestrel", "Semaphore", "Event"};
+// Every program of the table.
+std::vector<std::string> ProgramNames() {
+    std::vector<std::string> names;
+    for (const programs::Program& program : programs::All()) names.push_back(program.name);
+    return names;
+}
 
-class DialogIcon : public testing::TestWithParam<const char*> {};
+class DialogIcon : public testing::TestWithParam<std::string> {};
 
 TEST_P(DialogIcon, IsSetLargeAndSmallAndForDragging) {
     TestedDemo demo(GetParam());
@@ -29,9 +35,9 @@ TEST_P(DialogIcon, IsSetLargeAndSmallAndForDragging) {
     EXPECT_EQ(drag, big) << "dragging the minimised dialog does not show its icon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, DialogIcon, testing::ValuesIn(kProgramNames),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(Programs, DialogIcon, testing::ValuesIn(ProgramNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
                          });
 
 }  // namespace
