@@ -7,6 +7,7 @@
 
 #include "demo_watch.h"
 #include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ const CloseCase kCloseCases[] = {
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
+
+TEST(CloseCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kCloseCases, [](const CloseCase& c) { return c.program; }, "kCloseCases");
+}
 
 TEST_P(CloseTest, EndsTheProgramAtOnce) {
     const CloseCase& c = GetParam();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -655,6 +656,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, testing::ValuesIn(kPrograms
 // panes are the table's, top to bottom.
 
 class ProgramTableRow : public testing::TestWithParam<std::string> {};
+
+TEST(ProgramTable, EveryProgramHasItsExpectedResourcesHere) {
+    ExpectEveryProgramCovered(
+        kPrograms, [](const Program& p) { return p.name; }, "kPrograms");
+}
 
 // "CAPTION 1003" per button, left to right; "1007" per pane, top to bottom.
 std::vector<std::string> Buttons(std::vector<Control> controls) {

@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "demo_watch.h"
 #include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ const CloseCase kCloseCases[] = {
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};
+
+// Runs alone too (RUN_SERIAL), as every test here, though it shows no window.
+TEST(CloseAsPersonCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kCloseCases, [](const CloseCase& c) { return c.program; }, "kCloseCases");
+}
 
 TEST_P(CloseAsPerson, EndsTheProgramSoon) {
     const CloseCase& c = GetParam();
