@@ -116,6 +116,13 @@ inline const std::vector<Program>& All() {
     return programs;
 }
 
+// Every program's name, in the table's order.
+inline std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const Program& program : All()) names.push_back(program.name);
+    return names;
+}
+
 // The program of that name; null if there is none.
 inline const Program* Find(std::string_view name) {
     for (const Program& program : All()) {

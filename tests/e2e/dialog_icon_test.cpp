@@ -9,13 +9,6 @@
 
 namespace {
 
-// Every program of the table.
-std::vector<std::string> ProgramNames() {
-    std::vector<std::string> names;
-    for (const programs::Program& program : programs::All()) names.push_back(program.name);
-    return names;
-}
-
 class DialogIcon : public testing::TestWithParam<std::string> {};
 
 TEST_P(DialogIcon, IsSetLargeAndSmallAndForDragging) {
@@ -35,7 +28,7 @@ TEST_P(DialogIcon, IsSetLargeAndSmallAndForDragging) {
     EXPECT_EQ(drag, big) << "dragging the minimised dialog does not show its icon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, DialogIcon, testing::ValuesIn(ProgramNames()),
+INSTANTIATE_TEST_SUITE_P(Programs, DialogIcon, testing::ValuesIn(programs::Names()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

@@ -713,13 +713,7 @@ TEST_P(ProgramTableRow, AgreesWithTheBuiltDialog) {
     EXPECT_EQ(Panes(dialog.controls), panes) << "the panes, top to bottom";
 }
 
-std::vector<std::string> TableNames() {
-    std::vector<std::string> names;
-    for (const programs::Program& program : programs::All()) names.push_back(program.name);
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramTableRow, testing::ValuesIn(TableNames()),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTableRow, testing::ValuesIn(programs::Names()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
