@@ -29,8 +29,8 @@
 #include "demo_process.h"
 #include "event_log_format.h"
 #include "pane_sampler.h"
+#include "program_facts.h"
 #include "recording.h"
-#include "run_facts.h"
 #include "sample_check.h"
 #include "steps.h"
 #include "trace.h"
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live);
     DemoProcess demo(argv[2]);
     if (!demo.Ok()) return Fail(demo.Error());
-    const recorder::RunFacts* facts = recorder::FindRunFacts(demo.Caption());
+    const programs::Program* facts = programs::Find(demo.Caption());
     if (facts == nullptr) return Fail("no program called \"" + demo.Caption() + "\"");
     std::vector<int> buttonIds;
     bool endless = false;
@@ -310,7 +310,8 @@ int main(int argc, char** argv) {
         if (!step.button.empty() && id == 0) {
             return Fail(demo.Caption() + " has no button " + step.button);
         }
-        endless |= !step.button.empty() && facts->Endless(step.button);
+        const programs::Button* button = facts->FindButton(step.button);
+        endless |= button != nullptr && button->rules.endless;
         buttonIds.push_back(id);
     }
     int closeId = demo.ButtonId("CLOSE");

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""check_rules.py TRACE.json PROGRAM STEP...: checks a recorded run's trace against what the
-program guarantees for every run of its presses, however the threads are scheduled:
+"""check_rules.py TABLE TRACE.json PROGRAM STEP...: checks a recorded run's trace against what the
+program guarantees for every run of its presses (its row of the program table TABLE,
+Thread/programs.json), however the threads are scheduled:
 
   - every press of a button that starts writers has all of them, in their panes, each with one
     pass of 256 letters lasting at least its 255 pauses;
-  - a writer whose role waits for something has a waiting slice; one that waits for nothing has
-    none;
+  - a writer whose role waits for something has a waiting slice, for what the table says; one
+    that waits for nothing has none;
   - at most at_once of a press's writers write at once (of every press of the button, when the
     guard is the program's);
   - a writer with `after` letters writes only after those writers of its press have released
@@ -18,23 +19,14 @@ import sys
 
 PAUSE_MS = 10
 
-# What each press guarantees: its writers (letter, pane, whether it waits) and its rules.
-PROGRAMS = {
-    "Mutex": {
-        "LOCK": ([("W", "top", True), ("D", "bottom", True)], {"at_once": 1, "shared_guard": True}),
-        "UNLOCK": ([("W", "top", False), ("D", "bottom", False)], {}),
-    },
-    "Semaphore": {
-        caption: ([("O", "top", True), ("T", "middle", True), ("H", "bottom", True)],
-                  {"at_once": units})
-        for caption, units in (("ONE", 1), ("TWO", 2), ("THREE", 3))
-    },
-    "Event": {
-        "START": ([("O", "top", False), ("T", "middle", False), ("H", "bottom", True)],
-                  {"after": {"H": ["O", "T"]}}),
-    },
-}
-PROGRAMS["Vestrel"] = PROGRAMS["Mutex"]
+# What each press guarantees, from the program table: its writers (letter, pane, what it waits
+# for in words, "" for nothing) and its rules.
+def press_facts(table, program):
+    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+    pane_of = {pane["letter"]: pane["place"] for pane in row["panes"]}
+    return {b["caption"]: ([(w["letter"], pane_of[w["letter"]], w["waits"]) for w in b["writers"]],
+                           b.get("rules", {}))
+            for b in row["buttons"] if b["writers"]}
 
 
 def fail(message):
@@ -53,9 +45,9 @@ def most_at_once(spans):
     return most
 
 
-def main(path, program, steps):
+def main(table, path, program, steps):
     events = json.load(open(path))["traceEvents"]
-    facts = PROGRAMS[program]
+    facts = press_facts(table, program)
     names = {e["tid"]: e["args"]["name"] for e in events
              if e.get("ph") == "M" and e["name"] == "thread_name"}
     writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
@@ -85,7 +77,10 @@ def main(path, program, steps):
             who = f"{w['letter']} of #{number} {caption}"
             waits = next(waits for letter, _, waits in roles if letter == w["letter"])
             if waits and not w["slices"].get("waiting"):
-                fail(f"{who} waits for something but has no waiting slice")
+                fail(f"{who} waits for {waits} but has no waiting slice")
+            for _, _, e in w["slices"].get("waiting", []):
+                if e["args"]["what"] != waits:
+                    fail(f"{who} waited for \"{e['args']['what']}\", not \"{waits}\"")
             if not waits and w["slices"].get("waiting"):
                 fail(f"{who} waits for nothing but has a waiting slice")
             writing = w["slices"].get("writing", [])
@@ -132,4 +127,4 @@ def main(path, program, steps):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2], sys.argv[3:])
+    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])
