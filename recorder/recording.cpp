@@ -41,7 +41,10 @@ std::vector<WaitingSpan> WaitingSpans(const Recording& recording, const LoggedWr
             from = writer.beginMs;
         }
         bool ended = wait.endMs >= 0;
-        spans.push_back({from, ended ? wait.endMs : recording.EndMs(), &wait, ended});
+        // One that never returned, or was given up as the program closed, runs to the close.
+        double close = recording.log.closeMs;
+        double to = ended ? wait.endMs : close >= wait.beginMs ? close : recording.EndMs();
+        spans.push_back({from, to, &wait, ended});
     }
     return spans;
 }

@@ -46,8 +46,8 @@ inline const char* PanePlace(int pane, int paneCount) {
 }
 
 // One waiting span of a writer as the trace and the chart show it: from its thread's start (its
-// first wait, before any letter) or from the wait's call, until it returned, or until the run's
-// end when it never did.
+// first wait, before any letter) or from the wait's call, until it returned; one that never did
+// (or was given up at the stop request) until the close, or the run's end without one.
 struct WaitingSpan {
     double fromMs;
     double toMs;

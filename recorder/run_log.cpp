@@ -154,8 +154,12 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
             case Kind::kWaitEnd:
                 if (writer && !writer->waits.empty()) {
                     LoggedWait& wait = writer->waits.back();
+                    if (e.value == 2) {  // given up at the stop request: it never got its objects
+                        wait.stopped = true;
+                        break;
+                    }
                     wait.endMs = e.ms;
-                    wait.timedOut = e.value != 0;
+                    wait.timedOut = e.value == 1;
                     thread.afterTimeout = wait.timedOut;
                     if (!wait.timedOut) {
                         for (uint64_t object : wait.objects) {

@@ -39,7 +39,8 @@ struct LoggedWait {
     std::vector<uint64_t> objects;  // what it waited for
     std::string what;               // that in words, e.g. "a unit of this press's semaphore"
     bool timedOut = false;          // it returned because its time was up
-    bool retry = false;             // it follows a wait of the same thread that timed out
+    bool stopped = false;  // given up at the stop request as the program closed (endMs stays -1)
+    bool retry = false;    // it follows a wait of the same thread that timed out
     // The releases that ended it: per object, the latest release of that object logged before
     // the wait returned; none for an object never released before (it was free).
     std::vector<int> releasedBy;

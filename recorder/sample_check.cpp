@@ -29,6 +29,8 @@ std::string ImpossibleSample(const Recording& recording) {
         }
     }
     const auto background = static_cast<unsigned char>(recording.background);
+    std::string letters(1, char(background));
+    for (const LoggedWriter& writer : recording.log.writers) letters += writer.letter;
     char where[64];
     for (const Sample& sample : recording.samples) {
         std::snprintf(where, sizeof where, "at %.1f ms", sample.ms - recording.OriginMs());
@@ -42,6 +44,8 @@ std::string ImpossibleSample(const Recording& recording) {
                 return says + "no writer of the pane had displayed " + std::to_string(text.size()) +
                        " letters by then";
             }
+            // A message a writer shows in its pane ("holds A"): only its length is the log's.
+            if (text.find_first_not_of(letters) != std::string::npos) continue;
             for (size_t cell = 0; cell < text.size() && cell < 256; ++cell) {
                 auto letter = static_cast<unsigned char>(text[cell]);
                 if (letter == background || firstStore[cell][letter] <= sample.ms) continue;

@@ -70,8 +70,12 @@ template <class Object>
 void WaitAlsoFor(Object* object) {
     if (g_log) Log(Kind::kWaitAlso, Id(object));
 }
-inline void WaitEnded(bool timedOut = false) {
-    if (g_log) Log(Kind::kWaitEnd, 0, timedOut ? 1 : 0);
+enum class WaitOutcome : uint32_t { kHolds = 0, kTimedOut = 1, kStopped = 2 };
+inline void WaitEnded(WaitOutcome outcome = WaitOutcome::kHolds) {
+    if (g_log) Log(Kind::kWaitEnd, 0, uint32_t(outcome));
+}
+inline void WaitEnded(bool timedOut) {
+    WaitEnded(timedOut ? WaitOutcome::kTimedOut : WaitOutcome::kHolds);
 }
 // After a wait that timed out, before the thread waits again (with WaitsFor).
 inline void Retrying() {

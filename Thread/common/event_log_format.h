@@ -40,7 +40,8 @@ enum class Kind : uint8_t {
     kWriterBegin,   // the writer's thread runs; value: its letter
     kWaitBegin,     // a wait begins; object: what it waits for; text: that in words
     kWaitAlso,      // the wait just begun also waits for object (a wait for all of several)
-    kWaitEnd,       // the wait returned; value: 1 when it timed out, else 0 (it holds the objects)
+    kWaitEnd,       // the wait returned; value: 0 when it holds the objects, 1 when it timed out,
+                    // 2 when it was given up at the stop request (the program is closing)
     kRetry,         // after a wait that timed out, the thread is about to try again
     kRelease,       // logged before the call that releases object; text: what it is in words
     kStore,         // a letter is about to be stored; value: the cell

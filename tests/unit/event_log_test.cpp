@@ -126,6 +126,8 @@ TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedTh
         .Add(45, Kind::kRelease, LogBuilder::kUiThread, other, 0, "the other")
         .Add(46, Kind::kWaitEnd, 7);
     log.Add(50, Kind::kClose, LogBuilder::kUiThread, 0, 0);
+    // D, still waiting for the mutex, gives up at the stop request.
+    log.Add(51, Kind::kWaitBegin, 8, mutex, 0, "the mutex").Add(52, Kind::kWaitEnd, 8, 0, 2);
 
     RunLog run = log.Decode();
     ASSERT_TRUE(run.Ok()) << run.error;
@@ -146,10 +148,13 @@ TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedTh
     EXPECT_EQ(d1.paneControl, 1006);
     ASSERT_EQ(w1.waits.size(), 1u);
     EXPECT_TRUE(w1.waits[0].releasedBy.empty());  // the mutex was free
-    ASSERT_EQ(d1.waits.size(), 1u);
+    ASSERT_GE(d1.waits.size(), 1u);
     ASSERT_EQ(d1.waits[0].releasedBy.size(), 1u);
     EXPECT_EQ(run.releases[d1.waits[0].releasedBy[0]].writer, 0);
     EXPECT_EQ(d1.endMs, -1);
+    ASSERT_EQ(d1.waits.size(), 2u);
+    EXPECT_TRUE(d1.waits[1].stopped);
+    EXPECT_EQ(d1.waits[1].endMs, -1);
     EXPECT_EQ(w1.stores.size(), 2u);
     EXPECT_DOUBLE_EQ(w1.LastDisplayEndMs(), 13.06);
     ASSERT_EQ(w2.waits.size(), 2u);

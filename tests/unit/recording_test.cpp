@@ -170,13 +170,16 @@ std::vector<Case> Cases() {
                  .Add(200, Kind::kWaitEnd, 61)
                  .Letters(201, 61, 3)
                  .Add(240, Kind::kWaitBegin, 61, 0xC1, 0, "the right mutex")
-                 .Add(3000, Kind::kClose, LogBuilder::kUiThread, 0, 0);
+                 .Add(3000, Kind::kClose, LogBuilder::kUiThread, 0, 0)
+                 .Add(3000.5, Kind::kWaitEnd, 61, 0, 2)  // given up at the stop request
+                 .Add(3001, Kind::kRelease, 61, 0xC0, 0, "the left mutex")
+                 .Add(3001.5, Kind::kWriterEnd, 61);
              return Of("Deadlock", {kTop}, log);
          },
          {"W, CROSSED #1, top pane: waiting 1.0-101.0 timed_out=true; waiting 150.1-200.0; "
           "writing 201.0-221.1; waiting 240.0-3000.0 ended=false"},
          "0 0.0010 0.1010 1\n0 0.1501 0.2000 0\n0 0.2400 3.0000 0\n",
-         "3.0000"},
+         "3.0015"},
         {"RefreshAloneStartsNoWriter",
          [] {
              LogBuilder log;
@@ -250,6 +253,8 @@ TEST(SampleCheck, TextsThatTheLogAllowsPassAndOthersAreNamed) {
         {1003, {"WW", "DD"}, "no writer of the pane had displayed 2 letters"},
         {20, {"WD", ""}, "no D had been stored in cell 1"},
         {20, {"", ""}, ""},
+        {20, {"W?", ""}, ""},  // a message of a displayed length
+        {20, {"W?W", ""}, "no writer of the pane had displayed 3 letters"},
     };
     for (const Check& check : checks) {
         Recording recording = Cases()[0].run();
