@@ -33,12 +33,13 @@ std::vector<WaitingSpan> WaitingSpans(const Recording& recording, const LoggedWr
     std::vector<WaitingSpan> spans;
     for (const LoggedWait& wait : writer.waits) {
         double from = wait.beginMs;
-        // A first wait before any letter counts from the thread's start: what the thread did
-        // before it (its pane emptied, the wait's object found) is part of getting there.
+        // A first wait before any letter counts from the thread's start (its creation): what the
+        // thread did before it (its pane emptied, the wait's object found, a pause of its
+        // program's) is part of getting there.
         bool first = &wait == &writer.waits.front();
-        if (first && !wait.retry && writer.beginMs >= 0 &&
+        if (first && !wait.retry &&
             (writer.stores.empty() || writer.stores.front().ms > wait.beginMs)) {
-            from = writer.beginMs;
+            from = writer.startMs;
         }
         bool ended = wait.endMs >= 0;
         // One that never returned, or was given up as the program closed, runs to the close.

@@ -7,7 +7,8 @@
 //   - One track per writer thread, with a tid of its own (the system reuses thread ids; the id
 //     is in args.thread), named like "D, LOCK #1, bottom pane", sorted by pane, top first, then
 //     by start. On it:
-//       "waiting"  from the thread's start (or, for a later wait or a retry, from the wait's call)
+//       "waiting"  from the thread's start, its creation (or, for a later wait or a retry, from
+//                  the wait's call)
 //                  until it holds what it waits for; args.what says what; a wait that timed out
 //                  has timed_out: true, one never ended runs to the run's end with ended: false;
 //       "writing"  from its first letter stored to its last display ended, args.letters stored;

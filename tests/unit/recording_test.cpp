@@ -99,12 +99,12 @@ std::vector<Case> Cases() {
              return Of("Mutex", {kTop, kBottom}, log);
          },
          {"user interface: LOCK@0.0; UNLOCK@1000.0; close@5300.0",
-          "W, LOCK #1, top pane: waiting 1.0-2.0; writing 2.5-2552.6; release 2563.0-2563.0",
+          "W, LOCK #1, top pane: waiting 0.1-2.0; writing 2.5-2552.6; release 2563.0-2563.0",
           "W, UNLOCK #2, top pane: writing 1001.5-3551.6",
-          "D, LOCK #1, bottom pane: waiting 1.5-2563.5; writing 2564.0-5114.1",
+          "D, LOCK #1, bottom pane: waiting 0.1-2563.5; writing 2564.0-5114.1",
           "D, UNLOCK #2, bottom pane: writing 1002.0-3552.1",
           "hand-over: W, LOCK #1, top pane -> D, LOCK #1, bottom pane writing"},
-         "0 0.0010 0.0020 0\n2 0.0015 2.5635 0\n",
+         "0 0.0001 0.0020 0\n2 0.0001 2.5635 0\n",
          "5.1250"},
         {"TwoPressesOfTwoUnitsEachWithItsOwnSemaphore",
          [] {
@@ -124,13 +124,13 @@ std::vector<Case> Cases() {
              }
              return Of("Semaphore", {kTop, kMiddle, kBottom}, log);
          },
-         {"user interface: TWO@0.0; TWO@300.0", "O, TWO #1, top pane: waiting 1.0-1.2",
-          "O, TWO #2, top pane: waiting 301.0-301.2", "H, TWO #1, bottom pane: waiting 2.0-2562.3",
-          "H, TWO #2, bottom pane: waiting 302.0-2862.3",
+         {"user interface: TWO@0.0; TWO@300.0", "O, TWO #1, top pane: waiting 0.1-1.2",
+          "O, TWO #2, top pane: waiting 300.1-301.2", "H, TWO #1, bottom pane: waiting 0.1-2562.3",
+          "H, TWO #2, bottom pane: waiting 300.1-2862.3",
           "hand-over: O, TWO #1, top pane -> H, TWO #1, bottom pane writing",
           "hand-over: O, TWO #2, top pane -> H, TWO #2, bottom pane writing"},
-         "0 0.0010 0.0012 0\n1 0.3010 0.3012 0\n2 0.0015 0.0017 0\n3 0.3015 0.3017 0\n"
-         "4 0.0020 2.5623 0\n5 0.3020 2.8623 0\n",
+         "0 0.0001 0.0012 0\n1 0.3001 0.3012 0\n2 0.0001 0.0017 0\n3 0.3001 0.3017 0\n"
+         "4 0.0001 2.5623 0\n5 0.3001 2.8623 0\n",
          "5.4235"},
         {"StartHandsOverFromBothEventsToH",
          [] {
@@ -151,10 +151,10 @@ std::vector<Case> Cases() {
                  .Add(5114, Kind::kWriterEnd, 53);
              return Of("Event", {kTop, kMiddle, kBottom}, log);
          },
-         {"H, START #1, bottom pane: waiting 2.0-2562.0; writing 2563.0-5113.1",
+         {"H, START #1, bottom pane: waiting 0.1-2562.0; writing 2563.0-5113.1",
           "hand-over: O, START #1, top pane -> H, START #1, bottom pane writing",
           "hand-over: T, START #1, middle pane -> H, START #1, bottom pane writing"},
-         "2 0.0020 2.5620 0\n",
+         "2 0.0001 2.5620 0\n",
          "5.1140"},
         {"ATimedOutWaitARetryAndAWaitThatNeverEnds",
          [] {
@@ -176,9 +176,9 @@ std::vector<Case> Cases() {
                  .Add(3001.5, Kind::kWriterEnd, 61);
              return Of("Deadlock", {kTop}, log);
          },
-         {"W, CROSSED #1, top pane: waiting 1.0-101.0 timed_out=true; waiting 150.1-200.0; "
+         {"W, CROSSED #1, top pane: waiting 0.1-101.0 timed_out=true; waiting 150.1-200.0; "
           "writing 201.0-221.1; waiting 240.0-3000.0 ended=false"},
-         "0 0.0010 0.1010 1\n0 0.1501 0.2000 0\n0 0.2400 3.0000 0\n",
+         "0 0.0001 0.1010 1\n0 0.1501 0.2000 0\n0 0.2400 3.0000 0\n",
          "3.0015"},
         {"RefreshAloneStartsNoWriter",
          [] {
