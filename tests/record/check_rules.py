@@ -4,14 +4,15 @@ program guarantees for every run of its presses (its row of the program table TA
 Thread/programs.json), however the threads are scheduled:
 
   - every press of a button that starts writers has all of them, in their panes, each with one
-    pass of 256 letters lasting at least its 255 pauses;
+    pass (256 letters, or a reader's reading) lasting at least its 255 pauses, unless the press
+    may never end (endless: the recording stopped at its last step);
   - a writer whose role waits for something has a waiting slice, for what the table says; one
     that waits for nothing has none;
   - at most at_once of a press's writers write at once (of every press of the button, when the
     guard is the program's);
   - a writer with `after` letters writes only after those writers of its press have released
     what they hold (set their events);
-  - every hand-over ends in a writing slice.
+  - every hand-over ends where a slice (the letters, a reading, the next wait) begins.
 
 The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
 import json
@@ -68,7 +69,7 @@ def main(table, path, program, steps):
         number, caption = press["args"]["press"], press["args"]["caption"]
         if caption not in facts:
             continue
-        roles, _ = facts[caption]
+        roles, rules = facts[caption]
         mine = [w for w in writers.values() if w["press"] == number]
         got = sorted((w["letter"], w["pane"]) for w in mine)
         if got != sorted((letter, pane) for letter, pane, _ in roles):
@@ -78,29 +79,35 @@ def main(table, path, program, steps):
             waits = next(waits for letter, _, waits in roles if letter == w["letter"])
             if waits and not w["slices"].get("waiting"):
                 fail(f"{who} waits for {waits} but has no waiting slice")
+            # The table says all a writer waits for ("mutex A, then mutex B"); each wait, one.
             for _, _, e in w["slices"].get("waiting", []):
-                if e["args"]["what"] != waits:
-                    fail(f"{who} waited for \"{e['args']['what']}\", not \"{waits}\"")
+                if e["args"]["what"] not in waits:
+                    fail(f"{who} waited for \"{e['args']['what']}\", not in \"{waits}\"")
             if not waits and w["slices"].get("waiting"):
                 fail(f"{who} waits for nothing but has a waiting slice")
-            writing = w["slices"].get("writing", [])
-            if len(writing) != 1:
-                fail(f"{who} has {len(writing)} writing slices")
-            start, end, e = writing[0]
-            if e["args"]["letters"] != 256:
+            if rules.get("endless"):
+                continue  # its writers may never write; the recording stopped at its last step
+            # A reader's pass is its reading, over 256 cells with a pause after each.
+            passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
+            if len(passes) != 1:
+                fail(f"{who} has {len(passes)} passes")
+            start, end, e = passes[0]
+            if e["name"] == "writing" and e["args"]["letters"] != 256:
                 fail(f"{who} stored {e['args']['letters']} letters")
             if end - start < (255 * PAUSE_MS - 1) * 1000:
-                fail(f"{who} wrote 256 letters in {(end - start) / 1000:.1f} ms, under 255 pauses")
+                fail(f"{who} made its pass in {(end - start) / 1000:.1f} ms, under 255 pauses")
 
     def writing(w):
-        return w["slices"]["writing"][0][:2]
+        """A writer's pass, its letters or a reader's reading; None without one."""
+        passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
+        return passes[0][:2] if passes else None
 
     for caption, (roles, rules) in facts.items():
         at_once = rules.get("at_once")
         if at_once:
             groups = {}
             for w in writers.values():
-                if w["caption"] == caption:
+                if w["caption"] == caption and writing(w):
                     key = caption if rules.get("shared_guard") else w["press"]
                     groups.setdefault(key, []).append(writing(w))
             for key, spans in groups.items():
@@ -113,16 +120,17 @@ def main(table, path, program, steps):
                 for other in writers.values():
                     if other["press"] == w["press"] and other["letter"] in befores:
                         released = max(r[0] for r in other["slices"].get("release", [(0, 0)]))
-                        if writing(w)[0] < released:
+                        if writing(w) and writing(w)[0] < released:
                             fail(f"{letter} of #{w['press']} began writing before "
                                  f"{other['letter']} released")
 
     flows = [e for e in events if e.get("ph") == "f"]
     for f in flows:
         target = writers.get(f["tid"])
-        if not target or not any(abs(a - f["ts"]) < 0.001 for a, _, _ in
-                                 target["slices"].get("writing", [])):
-            fail(f"a hand-over at {f['ts']} ends in no writing slice")
+        begins = [a for name in ("writing", "reading", "waiting")
+                  for a, _, _ in (target or {"slices": {}})["slices"].get(name, [])]
+        if not any(abs(a - f["ts"]) < 0.001 for a in begins):
+            fail(f"a hand-over at {f['ts']} begins no slice")
     print(f"rules: {len(presses)} presses, {len(writers)} writers, {len(flows)} hand-overs: ok")
 
 
