@@ -16,6 +16,7 @@ struct Win32Writers {
     writer::TextBuffer& Buffer() { return g_buffer; }
     writer::Roster& Writers();
     CWinThread* StartSuspended(Routine routine, void* pane);
+    unsigned long ThreadId(CWinThread* thread) { return thread->m_nThreadID; }
     void Resume(CWinThread* thread) { thread->ResumeThread(); }
     // Called on a writer's thread; blocks until the pane's user-interface thread took the text,
     // and first, while that thread is saturated, until it has had a moment for input.
@@ -26,6 +27,15 @@ struct Win32Writers {
 // Starts a writer thread running routine with its pane; returns whether the thread started.
 // User-interface thread only.
 bool StartWriter(AFX_THREADPROC routine, CStatic* pane);
+
+// Starts a writer as StartWriter does; once its thread exists and before it runs, calls
+// beforeResume(threadId) on this thread. Returns whether the thread started (beforeResume is
+// not called when it did not). User-interface thread only.
+template <class BeforeResume>
+bool StartWriter(AFX_THREADPROC routine, CStatic* pane, BeforeResume beforeResume) {
+    Win32Writers platform;
+    return writer::StartWriter(platform, routine, pane, beforeResume);
+}
 
 // The body of every writer routine, run on the writer's thread; always returns 0.
 template <class Steps = writer::NoSteps>
