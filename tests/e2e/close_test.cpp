@@ -19,6 +19,7 @@ struct CloseCase {
     std::vector<int> watched;  // close once one of these panes shows letters (none: at once)
     int closeButton;
     Closing closing;
+    int thenButton = 0;  // pressed once after the clicks (0: none), as SIGNAL lets writers through
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
@@ -37,6 +38,30 @@ const CloseCase kCloseCases[] = {
     // Clicks handled before the earlier clicks' writer threads have begun.
     {"SemaphoreQuickClicks", "Semaphore", 1002, 5, {1007, 1006, 1005}, 1000, Closing::kCloseButton},
     {"EventQuickStarts", "Event", 1002, 5, {1005}, 1000, Closing::kCloseButton},
+    // Writers that wait for ever by design: a deadlock, and writers that no SIGNAL reaches.
+    {"DeadlockCrossed", "Deadlock", 1001, 1, {1005, 1006}, 1004, Closing::kCloseButton},
+    {"DeadlockCrossedEscape", "Deadlock", 1001, 1, {1005, 1006}, 1004, Closing::kEscape},
+    {"DeadlockBackoffTwice", "Deadlock", 1002, 2, {1005, 1006}, 1004, Closing::kCloseButton},
+    {"BroadcastAutoTwoLeftWaiting",
+     "Broadcast",
+     1000,
+     1,
+     {1005, 1006, 1007},
+     1004,
+     Closing::kCloseButton,
+     1002},
+    {"BroadcastManualTwiceEscape",
+     "Broadcast",
+     1001,
+     2,
+     {1005, 1006, 1007},
+     1004,
+     Closing::kEscape,
+     1002},
+    {"ReadWriteSharedTwice", "ReadWrite", 1000, 2, {1005, 1006, 1007}, 1004, Closing::kCloseButton},
+    {"ReadWriteExclusiveEscape", "ReadWrite", 1001, 2, {1005, 1006, 1007}, 1004, Closing::kEscape},
+    // The writer still in its half second before it asks for the lock.
+    {"ReadWriteBeforeTheWriterAsks", "ReadWrite", 1002, 1, {}, 1004, Closing::kCloseButton},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
@@ -45,6 +70,7 @@ TEST_P(CloseTest, EndsTheProgramAtOnce) {
     const CloseCase& c = GetParam();
     TestedDemo demo(c.program);
     for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
+    if (c.thenButton != 0) demo.Click(c.thenButton);
     if (!c.watched.empty()) {
         Timeline timeline;
         Watch(demo, c.watched, timeline, AnyShown);

@@ -8,7 +8,8 @@
 
 namespace {
 
-const char* const kProgramNames[] = {"Mutex", "Vestrel", "Semaphore", "Event"};
+const char* const kProgramNames[] = {"Mutex",    "Vestrel",   "Semaphore", "Event",
+                                     "Deadlock", "Broadcast", "ReadWrite"};
 
 class DialogIcon : public testing::TestWithParam<const char*> {};
 

@@ -23,15 +23,19 @@ struct CloseCase {
     int clicks;
     std::vector<int> panes;  // the start button's writers' panes
     int closeButton;
+    int thenButton = 0;  // pressed as often after the clicks (0: none), as SIGNAL lets writers go
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.program; }
 
 const CloseCase kCloseCases[] = {
-    {"Mutex", 1002, 50, {1007, 1006}, 1001},            // UNLOCK: 100 writers
-    {"Vestrel", 1005, 50, {1000, 1002}, 1001},          // UNLOCK: 100 writers
-    {"Semaphore", 1004, 33, {1007, 1006, 1005}, 1000},  // THREE: 99 writers
-    {"Event", 1002, 50, {1005, 1004}, 1000},            // START: 100 writers, 50 waiting
+    {"Mutex", 1002, 50, {1007, 1006}, 1001},                  // UNLOCK: 100 writers
+    {"Vestrel", 1005, 50, {1000, 1002}, 1001},                // UNLOCK: 100 writers
+    {"Semaphore", 1004, 33, {1007, 1006, 1005}, 1000},        // THREE: 99 writers
+    {"Event", 1002, 50, {1005, 1004}, 1000},                  // START: 100 writers, 50 waiting
+    {"Deadlock", 1002, 50, {1005, 1006}, 1004},               // BACKOFF: 100 writers, backing off
+    {"Broadcast", 1001, 33, {1005, 1006, 1007}, 1004, 1002},  // MANUAL, SIGNAL: 99 writers
+    {"ReadWrite", 1002, 33, {1005, 1006, 1007}, 1004},  // NONE: 66 readers, 33 writers in turn
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};
@@ -41,6 +45,7 @@ TEST_P(CloseAsPerson, EndsTheProgramSoon) {
     TestedDemo demo(c.program);
     ASSERT_TRUE(demo.Ok());
     for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
+    for (int i = 0; c.thenButton != 0 && i < c.clicks; ++i) demo.Click(c.thenButton);
     Timeline timeline;
     ASSERT_TRUE(Watch(demo, c.panes, timeline, AnyShown));
 
