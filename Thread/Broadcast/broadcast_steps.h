@@ -19,6 +19,8 @@ struct BroadcastRun {
     std::atomic<int> waiting{0};
 };
 
+// A Broadcast writer's BEFORE step, on its own thread: the wait for its run's event, after which
+// it no longer counts as waiting.
 struct WaitForRunEvent {
     BroadcastRun* run;
     void Before() {

@@ -20,6 +20,7 @@ Rendezvous g_crossedMeeting;
 
 // Writer threads.
 
+// The program's mutexes as the writers' steps name them; called on the writers' threads.
 NamedMutex MutexA() { return {g_mutexA.m_hObject, 'A'}; }
 NamedMutex MutexB() { return {g_mutexB.m_hObject, 'B'}; }
 

@@ -13,7 +13,8 @@
 #include "../common/stoppable_wait.h"
 #include "../common/writer.h"
 
-// One of the program's two mutexes, with the name its writers' panes give it.
+// One of the program's two mutexes, with the name its writers' panes give it; a copy for each
+// writer thread.
 struct NamedMutex {
     HANDLE handle;
     char name;
@@ -53,6 +54,8 @@ enum class SecondWait {
     kBackOffAfterAWhile  // BACKOFF
 };
 
+// A Deadlock writer's BEFORE and AFTER steps: its two mutexes in the order it takes them, and
+// which of them it holds. Made and used on the writer's own thread.
 class TwoMutexes {
 public:
     static constexpr DWORD kHoldingPauseMs = 100;  // between the first mutex and the second

@@ -8,6 +8,8 @@
 
 #include "../common/stoppable_wait.h"
 
+// A reader's or the writer's BEFORE and AFTER steps, on its own thread: the lock held shared, or
+// exclusive, for the whole pass.
 struct SharedHold {
     SRWLOCK* lock;
     void Before() { ::AcquireSRWLockShared(lock); }
@@ -26,4 +28,5 @@ struct ExclusiveHold {
 // returns at once, every click gets its own, and the stop request ends it.
 constexpr DWORD kWriterStartsAfterMs = 500;
 
+// Called on the writer's thread, before its routine proper begins.
 inline void StartLater() { PauseUnlessStopped(kWriterStartsAfterMs); }
