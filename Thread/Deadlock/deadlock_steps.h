@@ -77,13 +77,8 @@ public:
             ShowInPane("holds " + std::string(1, m_first.name) + ", waits for " + m_second.name);
             if (m_wait == SecondWait::kMeetThenForever && !m_meeting->Meet(m_side)) return;
             if (!PauseUnlessStopped(kHoldingPauseMs)) return;
-            if (m_wait != SecondWait::kBackOffAfterAWhile) {
-                m_holdsSecond = WaitUnlessStopped(m_second.handle) == WaitResult::kTaken;
-                return;
-            }
-            WaitResult second = WaitUnlessStopped(m_second.handle, kBackOffAfterMs);
-            m_holdsSecond = second == WaitResult::kTaken;
-            if (second != WaitResult::kTimedOut) return;
+            bool backsOff = m_wait == SecondWait::kBackOffAfterAWhile;
+            if (TakeSecond(backsOff ? kBackOffAfterMs : INFINITE) != WaitResult::kTimedOut) return;
             BackOff();
             if (!PauseUnlessStopped(m_random.Between(kRetryPauseMs[0], kRetryPauseMs[1]))) return;
         }
@@ -95,9 +90,16 @@ public:
     }
 
 private:
+    // The writer's waits for its mutexes: for ever for the first, for the time given for the
+    // second; both end at the stop request too.
     bool TakeFirst() {
         m_holdsFirst = WaitUnlessStopped(m_first.handle) == WaitResult::kTaken;
         return m_holdsFirst;
+    }
+    WaitResult TakeSecond(DWORD timeoutMs) {
+        WaitResult second = WaitUnlessStopped(m_second.handle, timeoutMs);
+        m_holdsSecond = second == WaitResult::kTaken;
+        return second;
     }
 
     // BACKOFF's retry: gives the first mutex back, so that the other writer can take both.
