@@ -44,6 +44,10 @@ UINT RunWriter(LPVOID pane, char letter, Steps steps = {}) {
     return writer::RunWriter(platform, pane, letter, steps);
 }
 
+// How many times the writers' display gate (display_gate.h) has been held in this process so far.
+// Any thread.
+unsigned long DisplayGateBreaths();
+
 // Asks every writer to stop at its next letter, ends their stoppable waits (stoppable_wait.h)
 // and returns at once. User-interface thread.
 void RequestWritersStop();

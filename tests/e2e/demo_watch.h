@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "clock.h"
 #include "demo_process.h"
 #include "pace_check.h"
 #include "pane_sampler.h"
+#include "process_threads.h"
 
 // The path under Wine of a built program, by its name.
 inline std::string ProgramPath(const std::string& name) {
@@ -57,10 +59,16 @@ bool Watch(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& ti
 class DemoWatch {
 public:
     DemoWatch(const std::string& name, std::vector<int> paneIds, char background = 0)
-        : process(name), panes(std::move(paneIds)), background(background) {}
+        : process(name),
+          threadsBeforeWriters(CountThreads(process.ProcessId())),
+          panes(std::move(paneIds)),
+          background(background) {}
     // The program's panes as a person finds them: by position, top first.
     explicit DemoWatch(const std::string& name, char background = 0)
-        : process(name), panes(process.PaneIds()), background(background) {}
+        : process(name),
+          threadsBeforeWriters(CountThreads(process.ProcessId())),
+          panes(process.PaneIds()),
+          background(background) {}
 
     // The number of the button with this caption; fails the test when the dialog has none.
     int Button(const std::string& caption) const {
@@ -94,6 +102,20 @@ public:
         return ::Watch(process, panes, timeline, done, kWatchTimeoutMs, background);
     }
 
+    // Records the panes until every writer has ended: the program has no more threads than it had
+    // before the test started any. The texts alone cannot tell, since a writer may show a text it
+    // showed before (a pass over its own letters, or over another writer's same letters).
+    bool WatchUntilWritersEnded() {
+        constexpr double kThreadCheckMs = 20;  // rarely enough that the sampling hardly notices
+        double checkedMs = -kThreadCheckMs;
+        return Watch([&](const Snapshot&) {
+            if (NowMs() - checkedMs < kThreadCheckMs) return false;
+            checkedMs = NowMs();
+            int threads = CountThreads(process.ProcessId());
+            return threadsBeforeWriters >= 0 && threads >= 0 && threads <= threadsBeforeWriters;
+        });
+    }
+
     // Presses REFRESH; false, with the reason added to the test's failures, when it did not empty
     // every pane: right after the click, each pane is empty or shows a text it did not show just
     // before, which only a writer's display since the click can have put there. (Not for a pane
@@ -114,6 +136,7 @@ public:
     }
 
     TestedDemo process;
+    const int threadsBeforeWriters;  // -1 when the system would not list them
     const std::vector<int> panes;
     const char background;
     Timeline timeline;

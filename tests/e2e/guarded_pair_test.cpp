@@ -8,6 +8,7 @@
 
 #include "demo_watch.h"
 #include "pane_text.h"
+#include "program_facts.h"
 
 namespace {
 
@@ -19,10 +20,19 @@ struct PairDemo {
 
 void PrintTo(const PairDemo& demo, std::ostream* out) { *out << demo.name; }
 
-const PairDemo kPairDemos[] = {
-    {"Mutex", 1007, 1006, 1003, 1002, 1000, 0},
-    {"Vestrel", 1000, 1002, 1007, 1005, 1003, 'I'},
-};
+// The control numbers from the program table; the background as this test expects it.
+PairDemo Pair(const char* name, char background) {
+    const programs::Program& program = programs::Named(name);
+    return {name,
+            program.PaneIds().front(),
+            program.PaneIds().back(),
+            program.Control("LOCK"),
+            program.Control("UNLOCK"),
+            program.Control("REFRESH"),
+            background};
+}
+
+const PairDemo kPairDemos[] = {Pair("Mutex", 0), Pair("Vestrel", 'I')};
 
 constexpr int kTop = 0, kBottom = 1;
 const char kLetter[] = {'W', 'D'};  // the letter of each pane's writers
@@ -176,13 +186,10 @@ TEST_P(GuardedPair, LockTwiceRunsThePassesOneAtATime) {
     process.Click(demo.lock);
     Watch([&](const Snapshot& s) { return Front(s[kTop]) >= 10 || Front(s[kBottom]) >= 10; });
     process.Click(demo.lock);
-    DWORD quietSince = ::GetTickCount();
-    Snapshot last;
-    // Quiet for a second with both panes complete: no writer is visibly writing any more.
-    Watch([&](const Snapshot& s) {
-        if (s != last) quietSince = ::GetTickCount(), last = s;
-        return BothFull(s) && ::GetTickCount() - quietSince > 1000;
-    });
+    // A later pass may write over its own letters and change no text: the threads tell when all
+    // four passes have ended.
+    ASSERT_TRUE(WatchUntilWritersEnded()) << "not every writer ended";
+    EXPECT_TRUE(BothFull(timeline.back())) << Describe(timeline.back());
     for (const Snapshot& s : timeline) {
         for (int pane : {kTop, kBottom}) {
             const std::string& text = s[pane];

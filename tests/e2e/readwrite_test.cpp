@@ -122,7 +122,7 @@ TEST_F(ReadWriteDemo, NoneTearsTheRead) {
 // last run's X left 256 X's in it.
 TEST_F(ReadWriteDemo, NextRunReadsDotsAgain) {
     Run("NONE");
-    ASSERT_TRUE(RefreshUntilNobodyWrites(process, panes, Button("REFRESH")));
+    ASSERT_TRUE(WatchUntilWritersEnded());
     timeline.clear();
     Run("SHARED");
     for (int reader : {kR, kS}) {

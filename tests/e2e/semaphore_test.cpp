@@ -12,13 +12,16 @@
 
 #include "demo_watch.h"
 #include "pane_text.h"
+#include "program_facts.h"
 
 namespace {
 
-constexpr int kOne = 1002, kTwo = 1003, kThree = 1004, kRefresh = 1001;
+const programs::Program& kSemaphore = programs::Named("Semaphore");
+const int kOne = kSemaphore.Control("ONE"), kTwo = kSemaphore.Control("TWO"),
+          kThree = kSemaphore.Control("THREE"), kRefresh = kSemaphore.Control("REFRESH");
 constexpr int kPanes = 3;
-const std::vector<int> kPaneIds = {1007, 1006, 1005};  // top, middle, bottom
-const char kLetter[kPanes] = {'O', 'T', 'H'};          // each pane's writer's letter
+const std::vector<int> kPaneIds = kSemaphore.PaneIds();  // top, middle, bottom
+const char kLetter[kPanes] = {'O', 'T', 'H'};            // each pane's writer's letter
 
 int PaneOf(char letter) {
     const char* found = std::find(kLetter, kLetter + kPanes, letter);
@@ -178,12 +181,10 @@ TEST_F(SemaphoreDemo, OneDuringARunStartsASecondRunBesideIt) {
         return writing && waiting;
     }));
     process.Click(kOne);
-    DWORD changedAt = ::GetTickCount();
-    Snapshot seen;
-    ASSERT_TRUE(Watch([&](const Snapshot& s) {
-        if (s != seen) seen = s, changedAt = ::GetTickCount();
-        return AllFull(s) && ::GetTickCount() - changedAt > 1000;
-    }));
+    // The panes alone cannot tell when the last writer ends: it may write over its own letter
+    // left by its counterpart of the other run.
+    ASSERT_TRUE(WatchUntilWritersEnded()) << "not every writer ended";
+    EXPECT_TRUE(AllFull(timeline.back())) << Describe(timeline.back());
 
     for (const Snapshot& s : timeline) {
         for (const std::string& text : s) {
@@ -202,9 +203,9 @@ TEST_F(SemaphoreDemo, OneDuringARunStartsASecondRunBesideIt) {
         }
     }
     EXPECT_TRUE(beside) << "the second run never wrote while the first did";
-    ASSERT_TRUE(Refresh(kRefresh));
-    EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
-        << "writers still write a minute later";
+    // No writer is left: REFRESH empties every pane.
+    process.Click(kRefresh);
+    EXPECT_EQ(ReadPanes(process, kPaneIds), Snapshot({"", "", ""}));
 }
 
 }  // namespace

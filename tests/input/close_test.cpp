@@ -8,6 +8,8 @@
 
 #include "clock.h"
 #include "demo_watch.h"
+#include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -19,38 +21,49 @@ constexpr DWORD kLateEndMs = 20000;
 
 struct CloseCase {
     const char* program;
-    int startButton;  // starts two or three writers without a guard, or with a unit each
+    const char* startButton;  // starts two or three writers without a guard, or with a unit each
     int clicks;
-    std::vector<int> panes;  // the start button's writers' panes
-    int closeButton;
-    int thenButton = 0;  // pressed as often after the clicks (0: none), as SIGNAL lets writers go
+    std::vector<int> panes;  // the start button's writers' panes (0: the top one)
+    // Pressed as often after the clicks, as SIGNAL lets writers go; null: none.
+    const char* thenButton = nullptr;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.program; }
 
 const CloseCase kCloseCases[] = {
-    {"Mutex", 1002, 50, {1007, 1006}, 1001},                  // UNLOCK: 100 writers
-    {"Vestrel", 1005, 50, {1000, 1002}, 1001},                // UNLOCK: 100 writers
-    {"Semaphore", 1004, 33, {1007, 1006, 1005}, 1000},        // THREE: 99 writers
-    {"Event", 1002, 50, {1005, 1004}, 1000},                  // START: 100 writers, 50 waiting
-    {"Deadlock", 1002, 50, {1005, 1006}, 1004},               // BACKOFF: 100 writers, backing off
-    {"Broadcast", 1001, 33, {1005, 1006, 1007}, 1004, 1002},  // MANUAL, SIGNAL: 99 writers
-    {"ReadWrite", 1002, 33, {1005, 1006, 1007}, 1004},  // NONE: 66 readers, 33 writers in turn
+    {"Mutex", "UNLOCK", 50, {0, 1}},                   // 100 writers
+    {"Vestrel", "UNLOCK", 50, {0, 1}},                 // 100 writers
+    {"Semaphore", "THREE", 33, {0, 1, 2}},             // 99 writers
+    {"Event", "START", 50, {0, 1}},                    // 100 writers, 50 waiting
+    {"Deadlock", "BACKOFF", 50, {0, 1}},               // 100 writers, backing off
+    {"Broadcast", "MANUAL", 33, {0, 1, 2}, "SIGNAL"},  // 99 writers
+    {"ReadWrite", "NONE", 33, {0, 1, 2}},              // 66 readers, 33 writers in turn
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};
 
+// Runs alone too (RUN_SERIAL), as every test here, though it shows no window.
+TEST(CloseAsPersonCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kCloseCases, [](const CloseCase& c) { return c.program; }, "kCloseCases");
+}
+
 TEST_P(CloseAsPerson, EndsTheProgramSoon) {
     const CloseCase& c = GetParam();
+    const programs::Program& program = programs::Named(c.program);
     TestedDemo demo(c.program);
     ASSERT_TRUE(demo.Ok());
-    for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
-    for (int i = 0; c.thenButton != 0 && i < c.clicks; ++i) demo.Click(c.thenButton);
+    for (int i = 0; i < c.clicks; ++i) demo.Click(program.Control(c.startButton));
+    for (int i = 0; c.thenButton != nullptr && i < c.clicks; ++i) {
+        demo.Click(program.Control(c.thenButton));
+    }
+    std::vector<int> panes;
+    for (int pane : c.panes) panes.push_back(program.PaneIds().at(pane));
     Timeline timeline;
-    ASSERT_TRUE(Watch(demo, c.panes, timeline, AnyShown));
+    ASSERT_TRUE(Watch(demo, panes, timeline, AnyShown));
 
     double pressed = NowMs();
-    ASSERT_TRUE(demo.ClickAsPerson(c.closeButton)) << demo.Error();
+    ASSERT_TRUE(demo.ClickAsPerson(program.Control("CLOSE"))) << demo.Error();
     DWORD exitCode = STILL_ACTIVE;
     bool endedSoon = demo.WaitForExit(kEndsWithinMs, &exitCode);
     bool ended = endedSoon || demo.WaitForExit(kLateEndMs, &exitCode);
