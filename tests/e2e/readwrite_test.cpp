@@ -123,6 +123,8 @@ TEST_F(ReadWriteDemo, NoneTearsTheRead) {
 TEST_F(ReadWriteDemo, NextRunReadsDotsAgain) {
     Run("NONE");
     ASSERT_TRUE(WatchUntilWritersEnded());
+    // Emptied, so that the watch of the next run sees its own texts only.
+    ASSERT_TRUE(Refresh(Button("REFRESH")));
     timeline.clear();
     Run("SHARED");
     for (int reader : {kR, kS}) {
