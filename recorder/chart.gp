@@ -126,7 +126,7 @@ set border 0
 set key at screen 0.82, screen lowerTop left top vertical Left reverse samplen 1 \
     font ',9' title 'letters' left
 if (strlen(codes) == 0) {
-    set label 1 'every pane is empty' at graph 0.5, graph 0.5 center tc rgb '#555555'
+    set label 1 'no pane ends with letters' at graph 0.5, graph 0.5 center tc rgb '#555555'
     plot NaN notitle
 } else {
     plot \

@@ -63,10 +63,15 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
                    (press.caption.empty() ? "Esc" : press.caption) + "\n";
     }
     std::string extent = "# seconds\n" + Seconds(recording.EndMs(), origin) + "\n";
+    // A pane's last text cell by cell, unless it is a message of its writer's ("holds A"), which
+    // is not letters.
+    std::string letters(1, recording.background);
+    for (const LoggedWriter& writer : log.writers) letters += writer.letter;
     for (int lane = 0; lane < paneCount; ++lane) {
         lanes += std::to_string(lane) + " " + PanePlace(lane, paneCount) + "\n";
         if (recording.samples.empty()) continue;
         const std::string& text = recording.samples.back().panes[lane];
+        if (text.find_first_not_of(letters) != std::string::npos) continue;
         for (size_t cell = 0; cell < text.size(); ++cell) {
             cells += std::to_string(lane) + " " + std::to_string(cell) + " " +
                      std::to_string(static_cast<unsigned char>(text[cell])) + "\n";

@@ -16,7 +16,8 @@
 //   extent.dat     seconds                         the run's end (recording.h's EndMs)
 //   lanes.dat      lane place                      the panes, top first
 //   cells.dat      lane cell code                  each pane's last sampled text, cell by cell
-//                                                  from 0: code is the letter's character code
+//                                                  from 0: code is the letter's character code;
+//                                                  none for a text that is a writer's message
 #pragma once
 
 #include <string>

@@ -165,7 +165,8 @@ private:
     // ms: once the panes have been read.
     bool Visit(const Snapshot& now, double ms) {
         if (m_samples.empty() || m_samples.back().panes != now) m_samples.push_back({ms, now});
-        if (m_next < m_steps.size()) return ms < m_dueMs ? false : PerformStep(ms);
+        if (ms < m_dueMs) return false;  // the step before is a pause that has not ended
+        if (m_next < m_steps.size()) return PerformStep(ms);
         return WritersFinished(ms);
     }
 
@@ -259,8 +260,12 @@ void TellStory(const recorder::Recording& recording) {
         if (recorder::WritingSpan(recording, writer, &from, &to)) {
             line += " wrote " + std::to_string(writer.stores.size()) + " letters " +
                     Seconds(from - origin) + " to " + Seconds(to - origin);
-        } else {
+        } else if (writer.reads.empty()) {
             line += " wrote nothing";
+        }
+        for (const recorder::LoggedRead& read : writer.reads) {
+            line += " read " + read.what + " " + Seconds(read.beginMs - origin) + " to " +
+                    (read.endMs >= 0 ? Seconds(read.endMs - origin) : "the end");
         }
         if (writer.endMs < 0) line += "; had not ended";
         Say(line);

@@ -30,6 +30,8 @@ struct Win32Writers {
     void Began(char letter) { eventlog::WriterBegins(letter); }
     void Storing(int cell) { eventlog::Storing(cell); }
     void Ended() { eventlog::WriterEnds(); }
+    void ReadingBegins() { eventlog::ReadingBegins(&g_buffer, "the buffer"); }
+    void ReadingEnds() { eventlog::ReadingEnds(); }
 };
 
 // Starts a writer thread running routine with its pane; returns whether the thread started.
@@ -56,8 +58,12 @@ UINT RunWriter(LPVOID pane, char letter, Steps steps = {}) {
 // Any thread.
 unsigned long DisplayGateBreaths();
 
-// Asks every writer to stop at its next letter and returns at once. User-interface thread.
+// Asks every writer to stop at its next letter, ends their stoppable waits (stoppable_wait.h)
+// and returns at once. User-interface thread.
 void RequestWritersStop();
+
+// How many writers have been started and not yet returned. User-interface thread.
+int LiveWriters();
 
 // Asks every writer to stop and waits until all have returned, handling the messages they send
 // to their panes meanwhile. User-interface thread only, while the panes' windows still exist.

@@ -74,6 +74,8 @@ public:
     void Began(char) {}
     void Storing(int) {}
     void Ended() {}
+    void ReadingBegins() {}
+    void ReadingEnds() {}
     void Note(const char* event) {
         std::lock_guard lock(m_mutex);
         log.push_back(event);
