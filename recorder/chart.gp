@@ -5,7 +5,7 @@
 # writes <run>/chart.png (or chart.svg with format='svg'), in the colours given for the letters
 # (./record gives the program's from Thread/programs.json). Above: one row per writer, grouped by
 # pane, top pane first, labelled with its letter, its press (#2 UNLOCK) and its pane: how many
-# letters it has stored over time, its waiting hatched from its thread's start (cross-hatched
+# letters it has stored over time (a reader's reading as a band), its waiting hatched from its thread's start (cross-hatched
 # where the wait timed out), an arrow at each hand-over from the release to the letters it let
 # begin, and the presses as dashed lines. Below: each pane's last text, cell by cell, coloured by
 # letter. Everything comes from the program's event log but the last texts, which the panes showed.
@@ -93,6 +93,8 @@ plot \
     data . 'waiting.dat' using (($2 + $3) / 2):($4 == 1 ? base($1) + 0.5 : NaN):(($3 - $2) / 2):(0.5) \
         with boxxyerror fillstyle pattern 2 transparent noborder lc rgb '#A04040' \
         title 'waiting, timed out', \
+    data . 'reading.dat' using (($2 + $3) / 2):(base($1) + 0.5):(($3 - $2) / 2):(0.3) \
+        with boxxyerror fillstyle solid 0.5 noborder lc rgb '#9AB8D0' title 'reading', \
     for [row = 0:rows - 1] data . 'progress.dat' using 1:($2 == row ? level(row, $3) : NaN) \
         with lines lw 2 lc rgb colour(letters[row + 1:row + 1]) notitle, \
     NaN with lines lw 2 lc rgb '#555555' title 'letters stored', \

@@ -21,6 +21,7 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
     std::string rows = "# row letter place \"label\"\n";
     std::string progress = "# seconds row letters\n";
     std::string waiting = "# row from to timed_out\n";
+    std::string reading = "# row from to\n";
     std::string handovers = "# from row_from to row_to\n";
     std::string presses = "# seconds number caption\n";
     std::string lanes = "# lane place\n";
@@ -45,6 +46,10 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
         for (const WaitingSpan& span : WaitingSpans(recording, writer)) {
             waiting += r + " " + Seconds(span.fromMs, origin) + " " + Seconds(span.toMs, origin) +
                        " " + (span.wait->timedOut ? "1" : "0") + "\n";
+        }
+        for (const LoggedRead& read : writer.reads) {
+            double end = read.endMs >= 0 ? read.endMs : recording.EndMs();
+            reading += r + " " + Seconds(read.beginMs, origin) + " " + Seconds(end, origin) + "\n";
         }
         for (const LoggedWait& wait : writer.waits) {
             if (wait.endMs < 0 || wait.timedOut) continue;
@@ -77,9 +82,9 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
                      std::to_string(static_cast<unsigned char>(text[cell])) + "\n";
         }
     }
-    return {{"rows.dat", rows},           {"progress.dat", progress}, {"waiting.dat", waiting},
-            {"handovers.dat", handovers}, {"presses.dat", presses},   {"extent.dat", extent},
-            {"lanes.dat", lanes},         {"cells.dat", cells}};
+    return {{"rows.dat", rows},       {"progress.dat", progress},   {"waiting.dat", waiting},
+            {"reading.dat", reading}, {"handovers.dat", handovers}, {"presses.dat", presses},
+            {"extent.dat", extent},   {"lanes.dat", lanes},         {"cells.dat", cells}};
 }
 
 }  // namespace recorder

@@ -9,6 +9,7 @@
 //                                                  across it)
 //   waiting.dat    row from to timed_out           each waiting span (see recording.h); 1 where
 //                                                  it timed out
+//   reading.dat    row from to                     each reading of a reader, its pass
 //   handovers.dat  from row_from to row_to         a release (its writer's row) and the start of
 //                                                  what it let begin (the waiter's row); releases
 //                                                  by the user-interface thread have row -1
