@@ -220,11 +220,13 @@ foreach(p RANGE ${last_program})
         set(rules_cxx "")
         string(JSON type ERROR_VARIABLE absent TYPE "${programs_json}" ${path} rules)
         if(NOT absent)
-            programs_keys(rules "${where}: rules" "at_once;shared_guard;after;endless"
+            programs_keys(rules "${where}: rules" "at_once;shared_guard;after;endless;own_objects"
                 ${path} rules)
             programs_get_or(at_once NUMBER 0 "${where}: at_once" ${path} rules at_once)
             programs_get_or(shared BOOLEAN OFF "${where}: shared_guard" ${path} rules shared_guard)
             programs_get_or(endless BOOLEAN OFF "${where}: endless" ${path} rules endless)
+            # Read by the recordings' checks only; checked here for its type like the rest.
+            programs_get_or(own_objects BOOLEAN OFF "${where}: own_objects" ${path} rules own_objects)
             set(after_cxx "")
             if("after" IN_LIST rules)
                 programs_keys(later "${where}: after" "${writer_letters}" ${path} rules after)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace recorder {
 namespace {
@@ -23,6 +25,19 @@ std::string Quoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// An object's identity in the program, as a JSON string: handles are hex to a reader of the trace.
+std::string ObjectName(uint64_t object) {
+    char out[24];
+    std::snprintf(out, sizeof out, "\"0x%llx\"", static_cast<unsigned long long>(object));
+    return out;
+}
+
+std::string ObjectList(const std::vector<uint64_t>& objects) {
+    std::string out = "[";
+    for (uint64_t object : objects) out += (out.size() > 1 ? "," : "") + ObjectName(object);
+    return out + "]";
 }
 
 // Times in whole nanoseconds from the origin, so that slices that touch stay touching and
@@ -132,7 +147,8 @@ std::string TraceJson(const Recording& recording) {
                         ",\"thread\":" + std::to_string(writer.threadId),
                     {}};
         for (const WaitingSpan& span : WaitingSpans(recording, writer)) {
-            std::string args = ",\"what\":" + Quoted(span.wait->what);
+            std::string args = ",\"what\":" + Quoted(span.wait->what) +
+                               ",\"objects\":" + ObjectList(span.wait->objects);
             if (span.wait->timedOut) args += ",\"timed_out\":true";
             if (!span.ended) args += ",\"ended\":false";
             track.slices.push_back({"waiting", trace.At(span.fromMs), trace.At(span.toMs), args});
@@ -152,8 +168,9 @@ std::string TraceJson(const Recording& recording) {
     }
     for (const LoggedRelease& release : log.releases) {
         Track& track = release.writer >= 0 ? tracks[release.writer] : ui;
-        track.slices.push_back({"release", trace.At(release.ms), trace.At(release.ms),
-                                ",\"what\":" + Quoted(release.what)});
+        track.slices.push_back(
+            {"release", trace.At(release.ms), trace.At(release.ms),
+             ",\"what\":" + Quoted(release.what) + ",\"object\":" + ObjectName(release.object)});
     }
     for (auto& [writer, track] : tracks) FitReleases(track);
     FitReleases(ui);

@@ -9,12 +9,13 @@
 //     by start. On it:
 //       "waiting"  from the thread's start, its creation (or, for a later wait or a retry, from
 //                  the wait's call)
-//                  until it holds what it waits for; args.what says what; a wait that timed out
+//                  until it holds what it waits for; args.what says what, args.objects which
+//                  objects (the program's handles, as hex strings); a wait that timed out
 //                  has timed_out: true, one never ended runs to the run's end with ended: false;
 //       "writing"  from its first letter stored to its last display ended, args.letters stored;
 //       "reading"  a reader's reading;
 //       "release"  a microsecond at each release (a mutex released, a unit given back, an event
-//                  set), args.what.
+//                  set), args.what and args.object.
 //     Every slice has args letter, pane (top, middle, bottom), press, caption and thread. Slices
 //     on a track nest (none overlaps another partly).
 //   - A flow (ph s/f, cat "hand-over") from each release that ended a wait to the slice the wait

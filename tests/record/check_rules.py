@@ -12,6 +12,9 @@ Thread/programs.json), however the threads are scheduled:
     guard is the program's);
   - a writer with `after` letters writes only after those writers of its press have released
     what they hold (set their events);
+  - where a press creates what its writers wait on (own_objects), they wait only for their own
+    press's objects, and no writer releases another press's: each click's semaphore or events
+    reach exactly that click's writers;
   - every hand-over ends where a slice (the letters, a reading, the next wait) begins.
 
 The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
@@ -123,6 +126,25 @@ def main(table, path, program, steps):
                         if writing(w) and writing(w)[0] < released:
                             fail(f"{letter} of #{w['press']} began writing before "
                                  f"{other['letter']} released")
+
+    # Each press's own objects: what its writers waited for. No other press's writers wait for
+    # them, and a writer releases only its own press's.
+    owner = {}  # object -> the press whose writers waited for it
+    for w in writers.values():
+        if not facts.get(w["caption"], ([], {}))[1].get("own_objects"):
+            continue
+        for _, _, e in w["slices"].get("waiting", []):
+            for obj in e["args"]["objects"]:
+                if owner.setdefault(obj, w["press"]) != w["press"]:
+                    fail(f"{w['letter']} of #{w['press']} waited for {obj}, which press "
+                         f"#{owner[obj]}'s writers waited for")
+    for w in writers.values():
+        for _, _, e in w["slices"].get("release", []):
+            obj = e["args"]["object"]
+            if obj in owner and owner[obj] != w["press"]:
+                fail(f"{w['letter']} of #{w['press']} released {obj} of press #{owner[obj]}")
+    if owner:
+        print(f"own objects: {len(owner)}, each waited for and released within its press only")
 
     flows = [e for e in events if e.get("ph") == "f"]
     for f in flows:
