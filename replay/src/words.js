@@ -1,0 +1,119 @@
+// The run's events in words, from the log and the program's facts: one line per moment, a press
+// on its own and whatever else happened within a few milliseconds of each other together, e.g.
+//   0.000 s  LOCK pressed: W and D start
+//   0.001 s  W holds the mutex; D waits for it
+//   2.81 s   W releases the mutex; D holds it
+
+import { list, verb, release, seconds } from './grammar.js';
+import { waitsWords } from './run.js';
+
+// Happenings closer than this are one moment (half a letter's pause).
+export const MOMENT_US = 5000;
+
+// The single facts of the run, each { t, kind, who, what }, in time order.
+function facts(run) {
+  const all = [];
+  const add = (fact) => all.push(fact);
+  for (const press of run.presses) {
+    const starters = run.writers.filter((w) => w.press === press.n).map((w) => w.letter);
+    add({ t: press.t, kind: 'press', caption: press.caption, starters, clears: press.clears, rank: 0 });
+  }
+  for (const writer of run.writers) {
+    const what = waitsWords(run, writer);
+    for (const wait of writer.waits) {
+      const names = wait.objects.map((o) => run.objects[o].name);
+      const words = what || list(names);
+      const lasted = wait.end === null ? Infinity : wait.end - wait.begin;
+      if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.letter, what: words, rank: 4 });
+      if (wait.end === null) continue;
+      if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.letter, what: list(names), rank: 5 });
+      else add({ t: wait.end, kind: 'hold', who: writer.letter, what: words, rank: 2 });
+    }
+    if (writer.firstStore !== null && writer.waits.length === 0) {
+      add({ t: writer.firstStore, kind: 'write', who: writer.letter, rank: 3 });
+    }
+    for (const r of writer.releases) {
+      const object = run.objects[r.object];
+      const words = release(object.kind);
+      add({ t: r.t, kind: 'release', who: writer.letter, verbs: words, what: words.before + object.name, rank: 1 });
+    }
+    if (writer.end !== null && writer.firstStore !== null) {
+      const releasedLast = writer.releases.some((r) => writer.end - r.t <= MOMENT_US);
+      if (!releasedLast) add({ t: writer.end, kind: 'done', who: writer.letter, rank: 6 });
+    }
+  }
+  if (run.close !== null) {
+    const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.letter);
+    add({ t: run.close, kind: 'close', waiting, rank: 7 });
+  }
+  all.sort((a, b) => a.t - b.t || a.rank - b.rank);
+  return all;
+}
+
+// Facts of one kind about one thing, said of all their writers at once: "O and T hold ...".
+function merge(group) {
+  const clauses = [];
+  for (const fact of group) {
+    const same = clauses.find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined);
+    if (same && !same.who.includes(fact.who)) same.who.push(fact.who);
+    else if (!same) clauses.push({ ...fact, who: fact.who === undefined ? [] : [fact.who] });
+  }
+  return clauses;
+}
+
+function clauseText(clause, previousWhat) {
+  const n = clause.who.length;
+  const who = list(clause.who);
+  const it = clause.what === previousWhat ? 'it' : clause.what;
+  switch (clause.kind) {
+    case 'press': {
+      const starters = clause.starters.length
+        ? `: ${list(clause.starters)} ${verb('start', clause.starters.length)}`
+        : clause.clears ? ': the panes empty' : '';
+      return `${clause.caption} pressed${starters}`;
+    }
+    case 'wait': return `${who} ${verb('wait', n)} for ${it}`;
+    case 'hold': return `${who} ${verb('hold', n)} ${it}`;
+    case 'timeout': return `${who} ${verb('stop', n)} waiting for ${clause.what}`;
+    case 'write': return `${who} ${verb('write', n)}${n > 1 ? ' at once' : ''}`;
+    case 'release': {
+      // "O sets its event" rather than "O sets O's event".
+      const own = `${who}'s `;
+      const what = n === 1 && clause.what.startsWith(own) ? `its ${clause.what.slice(own.length)}` : clause.what;
+      return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
+    }
+    case 'done': return `${who} ${verb('be', n)} done`;
+    case 'close': {
+      const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
+      return `CLOSE pressed: the program ends${waiting}`;
+    }
+    default: return '';
+  }
+}
+
+// The run's lines: { t, text, line } in time order, line being "0.000 s  LOCK pressed: ...".
+export function eventLines(run) {
+  const lines = [];
+  let group = [];
+  const flush = () => {
+    if (!group.length) return;
+    let previousWhat = null;
+    const ordered = [...group].sort((a, b) => a.rank - b.rank || a.t - b.t);
+    const parts = merge(ordered).map((clause) => {
+      const text = clauseText(clause, previousWhat);
+      previousWhat = clause.what ?? null;
+      return text;
+    });
+    const t = group[0].t;
+    const text = parts.join('; ');
+    lines.push({ t, text, line: `${seconds(t)}  ${text}` });
+    group = [];
+  };
+  for (const fact of facts(run)) {
+    const alone = fact.kind === 'press' || fact.kind === 'close';
+    if (group.length && (alone || group[0].kind === 'press' || fact.t - group[0].t > MOMENT_US)) flush();
+    group.push(fact);
+  }
+  flush();
+  return lines;
+}
