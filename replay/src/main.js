@@ -92,7 +92,8 @@ scrub.addEventListener('input', () => seek(Number(scrub.value)));
 function render() {
   const t = state.t;
   showPanes(t);
-  moveCursor(t);
+  moveCursor(t, state.predict);
+  document.body.classList.toggle('predicting', state.predict);
   scrub.value = String(Math.round(t));
   $('time').textContent = `${seconds(t)} of ${seconds(run.end)}${state.speed === 1 ? '' : ` at ${$('speeds').querySelector('[aria-pressed=true]').textContent}`}`;
   let current = -1;
@@ -232,6 +233,7 @@ $('predict').addEventListener('change', (event) => {
   state.predict = event.target.checked;
   state.answered.clear();
   if (!state.predict) closeQuestion();
+  render();
 });
 document.addEventListener('keydown', (event) => {
   if (event.target instanceof HTMLInputElement && event.target.type !== 'range' && event.target.type !== 'checkbox') return;

@@ -85,7 +85,11 @@ export function drawTimeline(svgElement, run, colours, handOvers, onSeek) {
     }
   }
   svg.append('g').selectAll('path').data(arrows).join('path').attr('class', 'handover').attr('marker-end', 'url(#arrow)')
-    .attr('d', (a) => `M${a.from[0]},${a.from[1]}C${a.from[0] + 25},${a.from[1]} ${a.to[0] - 25},${a.to[1]} ${a.to[0]},${a.to[1]}`);
+    .attr('d', (a) => {
+      // Bent only up and down, so that it never reaches back before the release.
+      const middle = (a.from[1] + a.to[1]) / 2;
+      return `M${a.from[0]},${a.from[1]}C${a.from[0]},${middle} ${a.to[0]},${middle} ${a.to[0]},${a.to[1]}`;
+    });
 
   const presses = svg.append('g').selectAll('g').data(run.presses).join('g').attr('class', 'press');
   presses.append('line').attr('x1', (p) => x(p.t)).attr('x2', (p) => x(p.t)).attr('y1', TOP - 6).attr('y2', y - LANE_GAP);
@@ -94,6 +98,9 @@ export function drawTimeline(svgElement, run, colours, handOvers, onSeek) {
   svg.append('g').attr('transform', `translate(0,${y})`)
     .call(axisBottom(x).ticks(10).tickFormat((us) => `${us / 1e6} s`));
 
+  // While a learner predicts, what lies after the cursor is veiled.
+  const veil = svg.append('rect').attr('id', 'veil').attr('y', TOP - 20).attr('height', y - TOP + 20)
+    .attr('fill', '#f4f4f4').attr('opacity', 0.97);
   const cursor = svg.append('line').attr('id', 'cursor').attr('y1', TOP - 6).attr('y2', y);
 
   // Click or drag anywhere on the chart to move the cursor there.
@@ -103,5 +110,8 @@ export function drawTimeline(svgElement, run, colours, handOvers, onSeek) {
     .on('pointermove', (event) => { if (dragging) seek(event); })
     .on('pointerup pointercancel', () => { dragging = false; });
 
-  return (t) => cursor.attr('x1', x(t)).attr('x2', x(t));
+  return (t, veiled) => {
+    cursor.attr('x1', x(t)).attr('x2', x(t));
+    veil.attr('x', x(t) + 1).attr('width', veiled ? Math.max(0, WIDTH - x(t) - 1) : 0);
+  };
 }
