@@ -252,8 +252,11 @@ window.__replay = {
   lines: lines.map((l) => ({ t: l.t, line: l.line })),
   questions: questions.map((q) => ({ t: q.t, answer: q.answer, reasons: q.reasons })),
   places: PLACES.filter((p) => histories.some((h) => h.place === p)),
+  // Milliseconds from the navigation's start until the page was drawn and ready.
+  readyMs: 0,
 };
 
 render();
 readHash();
+window.__replay.readyMs = performance.now();
 requestAnimationFrame(frame);

@@ -83,3 +83,18 @@ export const eventStart = makeRun({
 export const refreshOnly = makeRun({
   facts: MUTEX, title: 'Mutex REFRESH', presses: [[0, 'REFRESH', true]], writers: [], close: ms(300),
 });
+
+// TWO, and TWO again 0.3 s later: six writers over about 5.4 s, the size of a long recording.
+export const semaphoreTwoTwo = makeRun({
+  facts: SEMAPHORE, title: 'Semaphore TWO +0.3s TWO', presses: [[0, 'TWO'], [ms(300), 'TWO']],
+  objects: [['semaphore', 'the semaphore'], ['semaphore', 'the semaphore']],
+  writers: [
+    writer('O', 'top', 1, 100, { holds: 150 }),
+    writer('T', 'middle', 1, 200, { holds: 260 }),
+    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2 }),
+    writer('O', 'top', 2, ms(300) + 100, { holds: ms(300) + 150, objects: [1] }),
+    writer('T', 'middle', 2, ms(300) + 200, { holds: ms(300) + 260, objects: [1] }),
+    writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1] }),
+  ],
+  close: ms(5700),
+});
