@@ -118,7 +118,8 @@ bool Replace(std::string* text, const std::string& placeholder, const std::strin
 
 }  // namespace
 
-std::string ReplayData(const ReplayRun& run, const std::string& programRow) {
+std::string ReplayData(const ReplayRun& run, const std::string& programRow,
+                       const std::string& colours) {
     List presses;
     std::int64_t at = 0;
     for (const ReplayPress& press : run.presses) {
@@ -133,18 +134,18 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow) {
     }
     List writers;
     for (const ReplayWriter& writer : run.writers) writers.Add(WriterJson(writer));
-    return WithoutAngle("{\"format\":1,\"title\":" + Quoted(run.title) +
-                        ",\"program\":" + programRow + ",\"presses\":" + presses.Json() +
+    return WithoutAngle("{\"format\":1,\"title\":" + Quoted(run.title) + ",\"program\":" +
+                        programRow + ",\"colours\":" + colours + ",\"presses\":" + presses.Json() +
                         ",\"objects\":" + objects.Json() + ",\"writers\":" + writers.Json() +
                         ",\"close\":" + std::to_string(run.closeUs) + "}");
 }
 
 std::string ReplayPage(const std::string& pageTemplate, const ReplayRun& run,
-                       const std::string& programRow) {
+                       const std::string& programRow, const std::string& colours) {
     std::string page = pageTemplate;
     // The data last, so that nothing in it is taken for the title's placeholder.
     if (!Replace(&page, "@@REPLAY_TITLE@@", HtmlText(run.title))) return "";
-    if (!Replace(&page, "@@REPLAY_DATA@@", ReplayData(run, programRow))) return "";
+    if (!Replace(&page, "@@REPLAY_DATA@@", ReplayData(run, programRow, colours))) return "";
     return page;
 }
 

@@ -10,12 +10,13 @@ namespace recorder {
 
 // The page's data: one line of JSON, delta-coded, with every '<' written \u003c so that no text
 // in it can end the script element it sits in. programRow is the program's row of
-// Thread/programs.json, as JSON.
-std::string ReplayData(const ReplayRun& run, const std::string& programRow);
+// Thread/programs.json and colours that table's colours (letter to colour), each as JSON.
+std::string ReplayData(const ReplayRun& run, const std::string& programRow,
+                       const std::string& colours);
 
 // The page: pageTemplate with @@REPLAY_DATA@@ and @@REPLAY_TITLE@@ filled in; empty when the
 // template lacks either.
 std::string ReplayPage(const std::string& pageTemplate, const ReplayRun& run,
-                       const std::string& programRow);
+                       const std::string& programRow, const std::string& colours);
 
 }  // namespace recorder

@@ -22,13 +22,14 @@ export function verb(name, count) {
 }
 
 // Releasing an object of each kind the log names: what the writer does to it, singular and
-// plural, its past participle, and the words before the object's name.
+// plural, and its past participle. The object's own name says the rest ("a unit of its press's
+// semaphore").
 const RELEASES = {
-  mutex: { one: 'releases', many: 'release', done: 'released', before: '' },
-  'critical section': { one: 'leaves', many: 'leave', done: 'left', before: '' },
-  semaphore: { one: 'gives back', many: 'give back', done: 'given back', before: 'a unit of ' },
-  event: { one: 'sets', many: 'set', done: 'set', before: '' },
-  lock: { one: 'releases', many: 'release', done: 'released', before: '' },
+  mutex: { one: 'releases', many: 'release', done: 'released' },
+  'critical section': { one: 'leaves', many: 'leave', done: 'left' },
+  semaphore: { one: 'gives back', many: 'give back', done: 'given back' },
+  event: { one: 'sets', many: 'set', done: 'set' },
+  lock: { one: 'releases', many: 'release', done: 'released' },
 };
 export function release(kind) {
   return RELEASES[kind] || RELEASES.mutex;

@@ -6,7 +6,7 @@ import { decodeRun, buttonOf, PLACES } from './run.js';
 import { paneHistories, textAt, CELLS } from './panes.js';
 import { eventLines } from './words.js';
 import { handOvers } from './predict.js';
-import { letterColours, OTHER } from './colours.js';
+import { letterColours, cellColour } from './colours.js';
 import { drawTimeline } from './timeline.js';
 import { list, seconds } from './grammar.js';
 
@@ -17,11 +17,12 @@ const element = (tag, props = {}, ...children) => {
   return node;
 };
 
-const run = decodeRun(JSON.parse($('replay-data').textContent));
+const data = JSON.parse($('replay-data').textContent);
+const run = decodeRun(data);
 const histories = paneHistories(run);
 const lines = eventLines(run);
 const questions = handOvers(run);
-const colours = letterColours(run.program);
+const colours = letterColours(run.program, data.colours);
 
 // The page's clock: the browser's, or one a test advances by hand (__replay.advance).
 const clock = { manual: false, now: 0, read() { return this.manual ? this.now : performance.now(); } };
@@ -45,7 +46,8 @@ const key = $('key');
 for (const pane of run.program.panes) {
   key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${colours.get(pane.letter)}` }), `${pane.letter}: the ${pane.place} pane's writer, writing`));
 }
-key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${OTHER}` }), 'a cell of no pane\'s writer (what the buffer held)'));
+const background = run.program.background;
+if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
 key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:repeating-linear-gradient(45deg,#777 0 2px,#fff 2px 6px)' }), 'waiting, from the thread\'s start'));
 key.append(element('li', { textContent: '→ a hand-over: the release that let a waiting writer go; dashed: a press' }));
 
@@ -70,7 +72,7 @@ function showPanes(t) {
       if (c === (view.shown[cell] ?? '')) continue;
       const span = view.spans[cell];
       span.textContent = c;
-      span.style.background = c ? (colours.get(c) || OTHER) : '';
+      span.style.background = c ? cellColour(colours, c) : '';
       span.style.color = c ? '#fff' : '';
     }
     view.shown = text;

@@ -48,9 +48,13 @@ function reasonFor(run, writer, why) {
   if (!why.releases.length) {
     return `${writer.letter}: ${what} was free, so it took it at once.`;
   }
-  const by = [...new Set(why.releases.map((r) => r.by.letter))];
   const done = release(run.objects[why.releases[0].object].kind).done;
-  return `${writer.letter}: it was waiting for ${what} that ${list(by)} ${verb('have', by.length)} just ${done}.`;
+  if (why.wait.objects.length === 1) {
+    return `${writer.letter}: it was waiting for ${what} that ${why.releases[0].by.letter} has just ${done}.`;
+  }
+  // A wait for all of several objects: the last release let it go.
+  const last = why.releases.reduce((a, b) => (b.t > a.t ? b : a));
+  return `${writer.letter}: it was waiting for ${what}, and ${last.by.letter} has just ${done} the last of them.`;
 }
 
 // Writers that were waiting for one of the same objects when `chosen` were let go, and were not.

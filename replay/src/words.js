@@ -24,10 +24,11 @@ function facts(run) {
       const names = wait.objects.map((o) => run.objects[o].name);
       const words = what || list(names);
       const lasted = wait.end === null ? Infinity : wait.end - wait.begin;
-      if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.letter, what: words, rank: 4 });
+      const objects = wait.objects;
+      if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.letter, what: words, objects, rank: 4 });
       if (wait.end === null) continue;
-      if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.letter, what: list(names), rank: 5 });
-      else add({ t: wait.end, kind: 'hold', who: writer.letter, what: words, rank: 2 });
+      if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.letter, what: list(names), objects, rank: 5 });
+      else add({ t: wait.end, kind: 'hold', who: writer.letter, what: words, objects, rank: 2 });
     }
     if (writer.firstStore !== null && writer.waits.length === 0) {
       add({ t: writer.firstStore, kind: 'write', who: writer.letter, rank: 3 });
@@ -35,7 +36,7 @@ function facts(run) {
     for (const r of writer.releases) {
       const object = run.objects[r.object];
       const words = release(object.kind);
-      add({ t: r.t, kind: 'release', who: writer.letter, verbs: words, what: words.before + object.name, rank: 1 });
+      add({ t: r.t, kind: 'release', who: writer.letter, verbs: words, what: object.name, objects: [r.object], rank: 1 });
     }
     if (writer.end !== null && writer.firstStore !== null) {
       const releasedLast = writer.releases.some((r) => writer.end - r.t <= MOMENT_US);
@@ -54,17 +55,21 @@ function facts(run) {
 function merge(group) {
   const clauses = [];
   for (const fact of group) {
-    const same = clauses.find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined);
+    const same = clauses.find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined &&
+      sameObjects(c.objects, fact.objects));
     if (same && !same.who.includes(fact.who)) same.who.push(fact.who);
     else if (!same) clauses.push({ ...fact, who: fact.who === undefined ? [] : [fact.who] });
   }
   return clauses;
 }
 
-function clauseText(clause, previousWhat) {
+// Whether two clauses are about the very same objects, so that the second may say "it".
+const sameObjects = (a, b) => (!a && !b) || (!!a && !!b && a.length === b.length && a.every((o) => b.includes(o)));
+
+function clauseText(clause, previous) {
   const n = clause.who.length;
   const who = list(clause.who);
-  const it = clause.what === previousWhat ? 'it' : clause.what;
+  const it = sameObjects(clause.objects, previous?.objects) ? 'it' : clause.what;
   switch (clause.kind) {
     case 'press': {
       const starters = clause.starters.length
@@ -97,11 +102,11 @@ export function eventLines(run) {
   let group = [];
   const flush = () => {
     if (!group.length) return;
-    let previousWhat = null;
+    let previous = null;
     const ordered = [...group].sort((a, b) => a.rank - b.rank || a.t - b.t);
     const parts = merge(ordered).map((clause) => {
-      const text = clauseText(clause, previousWhat);
-      previousWhat = clause.what ?? null;
+      const text = clauseText(clause, previous);
+      previous = clause;
       return text;
     });
     const t = group[0].t;

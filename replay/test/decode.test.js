@@ -36,7 +36,7 @@ test('its panes and words follow', () => {
   assert.deepEqual(eventLines(run).map((l) => l.line), [
     '0.000 s  LOCK pressed: W and D start',
     '0.000 s  W holds the mutex; D waits for it',
-    '0.020 s  W releases the </script> mutex; D holds the mutex',
+    '0.020 s  W releases the </script> mutex; D holds it',
     '0.040 s  REFRESH pressed: the panes empty',
     '0.060 s  CLOSE pressed: the program ends',
   ]);

@@ -41,7 +41,7 @@ export const mutexLockUnlock = makeRun({
   close: ms(6000),
 });
 
-const SEM = [['semaphore', 'the semaphore']];
+const SEM = [['semaphore', 'a unit of the semaphore']];
 
 // ONE: O takes the unit; T and H wait; H happens to go next, then T.
 const oneEnd = 500 + 20 + PASS;
@@ -87,7 +87,7 @@ export const refreshOnly = makeRun({
 // TWO, and TWO again 0.3 s later: six writers over about 5.4 s, the size of a long recording.
 export const semaphoreTwoTwo = makeRun({
   facts: SEMAPHORE, title: 'Semaphore TWO +0.3s TWO', presses: [[0, 'TWO'], [ms(300), 'TWO']],
-  objects: [['semaphore', 'the semaphore'], ['semaphore', 'the semaphore']],
+  objects: [['semaphore', 'a unit of the semaphore'], ['semaphore', 'a unit of the semaphore']],
   writers: [
     writer('O', 'top', 1, 100, { holds: 150 }),
     writer('T', 'middle', 1, 200, { holds: 260 }),

@@ -72,19 +72,19 @@ const QUESTIONS = {
     [['bottom'], ['H: it was waiting for a unit of the semaphore that O has just given back.',
       'the system chose H; T could as well have gone']],
     [['middle'], ['T: it was waiting for a unit of the semaphore that H has just given back.']],
-    [['none'], ['none: no writer was waiting for the semaphore.']],
+    [['none'], ['none: no writer was waiting for a unit of the semaphore.']],
   ],
   semaphoreTwo: [
     [['top', 'middle'], ['O: a unit of the semaphore was free, so it took it at once.',
       'T: a unit of the semaphore was free, so it took it at once.', 'the system chose O and T; H could as well have gone']],
     [['bottom'], ['H: it was waiting for a unit of the semaphore that O has just given back.']],
-    [['none'], ['none: no writer was waiting for the semaphore.']],
+    [['none'], ['none: no writer was waiting for a unit of the semaphore.']],
   ],
   eventStart: [
     [['top'], ['O: it waits for nothing, so it writes as soon as it starts.']],
     [['middle'], ['T: it waits for nothing, so it writes as soon as it starts.']],
     [['none'], ["none: H still waits for O's and T's events."]],
-    [['bottom'], ["H: it was waiting for O's and T's events that O and T have just set."]],
+    [['bottom'], ["H: it was waiting for O's and T's events, and T has just set the last of them."]],
   ],
   refreshOnly: [],
 };

@@ -24,6 +24,8 @@ std::string ReadFile(const std::string& path) {
 const char kRow[] =
     R"({"name":"Mutex","object":"a mutex","background":"","panes":[{"place":"top","control":1007,"letter":"W"},{"place":"bottom","control":1006,"letter":"D"}],"buttons":[{"caption":"LOCK","control":1003,"writers":[{"letter":"W","waits":"the mutex"},{"letter":"D","waits":"the mutex"}],"look":"One pane <fills> first.","choice":true,"rules":{"at_once":1}},{"caption":"REFRESH","control":1000,"writers":[]}]})";
 
+const char kColours[] = R"({"W":"#0072B2","D":"#E69F00"})";
+
 // LOCK, and REFRESH 40 ms later: W takes the mutex and writes two letters; D waits for it, has
 // it when W releases it, stores one letter and is still running at the close.
 ReplayRun TwoWriters() {
@@ -50,11 +52,11 @@ TEST(ReplayPage, DataIsDeltaCodedAsTheFormatSays) {
     std::string expected = ReadFile(REPLAY_DATA_JSON);
     ASSERT_FALSE(expected.empty());
     if (expected.back() == '\n') expected.pop_back();
-    EXPECT_EQ(recorder::ReplayData(TwoWriters(), kRow), expected);
+    EXPECT_EQ(recorder::ReplayData(TwoWriters(), kRow, kColours), expected);
 }
 
 TEST(ReplayPage, NoTextOfTheDataCanEndItsScript) {
-    std::string data = recorder::ReplayData(TwoWriters(), kRow);
+    std::string data = recorder::ReplayData(TwoWriters(), kRow, kColours);
     EXPECT_EQ(data.find('<'), std::string::npos);
     EXPECT_NE(data.find("the \\u003c/script> mutex"), std::string::npos);
     EXPECT_NE(data.find("One pane \\u003cfills> first."), std::string::npos);
@@ -64,14 +66,15 @@ TEST(ReplayPage, FillsTheTemplatesPlaceholders) {
     ReplayRun run = TwoWriters();
     run.title = "A & <B>";
     std::string page = recorder::ReplayPage(
-        "<title>@@REPLAY_TITLE@@</title><script>@@REPLAY_DATA@@</script>", run, kRow);
-    EXPECT_EQ(page, "<title>A &amp; &lt;B></title><script>" + recorder::ReplayData(run, kRow) +
-                        "</script>");
-    EXPECT_EQ(recorder::ReplayPage("<title>@@REPLAY_TITLE@@</title>", run, kRow), "");
+        "<title>@@REPLAY_TITLE@@</title><script>@@REPLAY_DATA@@</script>", run, kRow, kColours);
+    EXPECT_EQ(page, "<title>A &amp; &lt;B></title><script>" +
+                        recorder::ReplayData(run, kRow, kColours) + "</script>");
+    EXPECT_EQ(recorder::ReplayPage("<title>@@REPLAY_TITLE@@</title>", run, kRow, kColours), "");
 }
 
 TEST(ReplayPage, TheCommittedTemplateHasBothPlaceholders) {
-    std::string page = recorder::ReplayPage(ReadFile(REPLAY_TEMPLATE), TwoWriters(), kRow);
+    std::string page =
+        recorder::ReplayPage(ReadFile(REPLAY_TEMPLATE), TwoWriters(), kRow, kColours);
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(page.find("@@REPLAY_"), std::string::npos);
 }
