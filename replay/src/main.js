@@ -31,7 +31,7 @@ const state = { t: 0, playing: false, speed: 1, predict: false, asked: null, ans
 
 // Header, look and key.
 $('title').textContent = run.title;
-$('object').textContent = run.program.object ? `${run.program.name} shows what ${run.program.object} does to its writer threads.` : '';
+$('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on writer threads that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
 
 const looks = $('looks');
