@@ -19,7 +19,9 @@ function facts(run) {
     add({ t: press.t, kind: 'press', caption: press.caption, starters, clears: press.clears, rank: 0 });
   }
   for (const writer of run.writers) {
-    const what = waitsWords(run, writer);
+    // The facts' words for a writer's one wait; the objects' names where it waits more than once
+    // (for one object after another, or again after a time-out).
+    const what = writer.waits.length === 1 ? waitsWords(run, writer) : '';
     for (const wait of writer.waits) {
       const names = wait.objects.map((o) => run.objects[o].name);
       const words = what || list(names);
@@ -43,12 +45,56 @@ function facts(run) {
       if (!releasedLast) add({ t: writer.end, kind: 'done', who: writer.letter, rank: 6 });
     }
   }
+  for (const fact of deadlocks(run)) add(fact);
   if (run.close !== null) {
     const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.letter);
     add({ t: run.close, kind: 'close', waiting, rank: 7 });
   }
   all.sort((a, b) => a.t - b.t || a.rank - b.rank);
   return all;
+}
+
+// Deadlocks: a wait that closes a ring of writers, each waiting for what the next one holds,
+// none of whose waits ends within a moment. Told as "W holds A and waits for B; D holds B and
+// waits for A: a deadlock".
+function deadlocks(run) {
+  const found = [];
+  const heldAt = (writer, object, t) => {
+    let held = false;
+    for (const wait of writer.waits) {
+      if (!wait.timedOut && wait.end !== null && wait.end <= t && wait.objects.includes(object)) held = true;
+    }
+    for (const r of writer.releases) if (r.t <= t && r.object === object) held = false;
+    return held;
+  };
+  const waitingAt = (writer, t) => writer.waits.find((w) => w.begin <= t && (w.end === null || w.end > t + MOMENT_US));
+  for (const writer of run.writers) {
+    for (const wait of writer.waits) {
+      const t = wait.begin;
+      if (!waitingAt(writer, t)) continue;
+      // Follow who holds what each waits for until the ring closes or breaks.
+      const ring = [];
+      let current = writer;
+      while (current && !ring.includes(current)) {
+        const waiting = waitingAt(current, t);
+        if (!waiting) { current = null; break; }
+        const object = waiting.objects[0];
+        ring.push(current);
+        current = run.writers.find((other) => other !== ring[ring.length - 1] && heldAt(other, object, t));
+      }
+      if (current !== writer || ring.length < 2) continue;
+      // Told from the topmost pane's writer on.
+      const first = ring.indexOf(ring.reduce((a, b) => (b.paneIndex < a.paneIndex ? b : a)));
+      ring.push(...ring.splice(0, first));
+      const parts = ring.map((w) => {
+        const held = run.objects.map((_, o) => o).filter((o) => heldAt(w, o, t));
+        const wanted = waitingAt(w, t).objects;
+        return `${w.letter} holds ${list(held.map((o) => run.objects[o].name))} and waits for ${list(wanted.map((o) => run.objects[o].name))}`;
+      });
+      found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8 });
+    }
+  }
+  return found;
 }
 
 // Facts of one kind about one thing, said of all their writers at once: "O and T hold ...".
@@ -88,6 +134,7 @@ function clauseText(clause, previous) {
       return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
     }
     case 'done': return `${who} ${verb('be', n)} done`;
+    case 'deadlock': return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
       return `CLOSE pressed: the program ends${waiting}`;
@@ -115,8 +162,9 @@ export function eventLines(run) {
     group = [];
   };
   for (const fact of facts(run)) {
-    const alone = fact.kind === 'press' || fact.kind === 'close';
-    if (group.length && (alone || group[0].kind === 'press' || fact.t - group[0].t > MOMENT_US)) flush();
+    const alone = fact.kind === 'press' || fact.kind === 'close' || fact.kind === 'deadlock';
+    if (group.length && (alone || group[0].kind === 'press' || group[0].kind === 'deadlock' ||
+      fact.t - group[0].t > MOMENT_US)) flush();
     group.push(fact);
   }
   flush();

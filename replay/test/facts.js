@@ -56,3 +56,19 @@ export const EVENT = {
 };
 
 export const VESTREL = { ...MUTEX, name: 'Vestrel', background: 'I' };
+
+// A program whose two writers take two mutexes in opposite orders.
+export const DEADLOCK = {
+  name: 'Deadlock',
+  object: 'two mutexes taken in opposite orders',
+  background: '',
+  panes: MUTEX.panes,
+  buttons: [
+    { caption: 'CROSSED', control: 1003, choice: false, rules: { endless: true },
+      writers: [{ letter: 'W', waits: 'A, then B' }, { letter: 'D', waits: 'B, then A' }],
+      look: 'Neither pane ever shows a letter.' },
+    { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
+  demo: 'CROSSED',
+  see: '',
+  gallery: [['CROSSED', '+3s']],
+};

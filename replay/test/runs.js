@@ -2,7 +2,7 @@
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
 // START, and a run with no writers.
 import { makeRun, PACE } from './make-run.js';
-import { MUTEX, SEMAPHORE, EVENT } from './facts.js';
+import { MUTEX, SEMAPHORE, EVENT, DEADLOCK } from './facts.js';
 
 const PASS = 256 * PACE; // a pass's 256 letters
 const ms = (x) => Math.round(x * 1000);
@@ -97,4 +97,17 @@ export const semaphoreTwoTwo = makeRun({
     writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1] }),
   ],
   close: ms(5700),
+});
+
+// CROSSED: W takes A, D takes B, and each then waits for the other's until the close.
+export const deadlockCrossed = makeRun({
+  facts: DEADLOCK, title: 'Deadlock CROSSED +3s', presses: [[0, 'CROSSED']],
+  objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: null, end: null,
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: null, objects: [1] }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: null, end: null,
+      waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: null, objects: [0] }] },
+  ],
+  close: ms(3000),
 });

@@ -44,6 +44,13 @@ const LINES = {
     '6.00 s  CLOSE pressed: the program ends',
   ],
   refreshOnly: ['0.000 s  REFRESH pressed: the panes empty', '0.300 s  CLOSE pressed: the program ends'],
+  deadlockCrossed: [
+    '0.000 s  CROSSED pressed: W and D start',
+    '0.000 s  W holds A; D holds B',
+    '0.100 s  W waits for B; D waits for A',
+    '0.100 s  W holds A and waits for B; D holds B and waits for A: a deadlock',
+    '3.00 s  CLOSE pressed: the program ends; W and D still wait',
+  ],
 };
 
 for (const [name, expected] of Object.entries(LINES)) {
@@ -87,6 +94,7 @@ const QUESTIONS = {
     [['bottom'], ["H: it was waiting for O's and T's events, and T has just set the last of them."]],
   ],
   refreshOnly: [],
+  deadlockCrossed: [],
 };
 
 for (const [name, expected] of Object.entries(QUESTIONS)) {
