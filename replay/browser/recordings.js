@@ -1,12 +1,12 @@
 // REPLAY_RECORDINGS=folder[:folder...] node --test replay/browser/recordings.js: real
 // recordings' replay.html in headless Chromium, opened offline: no console error, no request of
-// the page's own, and at #t=X each pane shows what samples.tsv says the pane showed at X, to
+// the page's own, under 1 MB, and at #t=X each pane shows what samples.tsv says the pane showed at X, to
 // within a sample. A sample's time is the recorder's, counted from its own first press; the
 // page's is the log's. The two differ by the click's way from the recorder to the program, so a
 // text may be that of any sample in the few milliseconds around X.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, open, paneTexts } from './browser.js';
 
@@ -45,6 +45,8 @@ test('there are recordings to check', () => assert.ok(folders.length, 'REPLAY_RE
 for (const folder of folders) {
   test(`${folder}: the replay agrees with the samples`, async () => {
     const recorded = readSamples(folder);
+    // A recording of a few seconds stays well under a megabyte.
+    assert.ok(statSync(join(folder, 'replay.html')).size < 1024 * 1024, 'the page is under 1 MB');
     const page0 = await open(browser, join(folder, 'replay.html'));
     const end = await page0.page.evaluate(() => Number(document.getElementById('scrub').max));
     const lines = await page0.page.evaluate(() => window.__replay.lines);
