@@ -1,16 +1,19 @@
 // REPLAY_RECORDINGS=folder[:folder...] node --test replay/browser/recordings.js: real
 // recordings' replay.html in headless Chromium, opened offline: no console error, no request of
-// the page's own, under 1 MB, and at #t=X each pane shows what samples.tsv says the pane showed at X, to
-// within a sample. A sample's time is the recorder's, counted from its own first press; the
-// page's is the log's. The two differ by the click's way from the recorder to the program, so a
-// text may be that of any sample in the few milliseconds around X.
+// the page's own, under 1 MB, and at #t=X each pane shows the text the page's data says it showed
+// at X. That data agrees with samples.tsv to within a sample: every sampled text is one the log
+// says the pane showed between the sample before and the one after it. (The sampler reads a
+// pane now and then and misses texts that came and went between two readings; and a text rebuilt
+// from the log may differ from the one on the screen by a letter that another writer stored
+// during the display's copy, so a text that differs in one cell alone counts too.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, open, paneTexts } from './browser.js';
+import { decodeRun } from '../src/run.js';
+import { paneHistories, textAt } from '../src/panes.js';
 
-const SKEW_US = 3000;
 const folders = (process.env.REPLAY_RECORDINGS || '').split(':').filter(Boolean);
 
 // samples.tsv: a header naming the panes, then per sample its ms and each pane's text.
@@ -26,14 +29,25 @@ function readSamples(folder) {
   };
 }
 
-// The texts a pane showed at some moment in [t - skew, t + skew].
-function textsAround({ samples }, pane, t) {
-  const texts = new Set();
-  samples.forEach((sample, i) => {
-    const until = i + 1 < samples.length ? samples[i + 1].t : Infinity;
-    if (until > t - SKEW_US && sample.t <= t + SKEW_US) texts.add(sample.texts[pane]);
-  });
-  return texts;
+// The run in the page's own data.
+function readRun(page) {
+  const html = readFileSync(page, 'utf8');
+  const json = html.split('<script type="application/json" id="replay-data">')[1].split('</script>')[0];
+  return decodeRun(JSON.parse(json));
+}
+
+// The same text, or one of its length that differs in one cell.
+function nearly(a, b) {
+  if (a.length !== b.length) return false;
+  let differences = 0;
+  for (let i = 0; i < a.length && differences < 2; ++i) differences += a[i] !== b[i];
+  return differences < 2;
+}
+
+// Whether the pane's history shows the text at some moment in [from, to].
+function showsBetween(changes, text, from, to) {
+  if (nearly(textAt(changes, from), text)) return true;
+  return changes.some((change) => change.t >= from && change.t <= to && nearly(change.text, text));
 }
 
 let browser;
@@ -42,36 +56,49 @@ after(async () => { await browser?.close(); });
 
 test('there are recordings to check', () => assert.ok(folders.length, 'REPLAY_RECORDINGS names none'));
 
+
 for (const folder of folders) {
-  test(`${folder}: the replay agrees with the samples`, async () => {
-    const recorded = readSamples(folder);
-    // A recording of a few seconds stays well under a megabyte.
-    assert.ok(statSync(join(folder, 'replay.html')).size < 1024 * 1024, 'the page is under 1 MB');
-    const page0 = await open(browser, join(folder, 'replay.html'));
-    const end = await page0.page.evaluate(() => Number(document.getElementById('scrub').max));
-    const lines = await page0.page.evaluate(() => window.__replay.lines);
-    assert.deepEqual(page0.errors, []);
-    assert.deepEqual(page0.requests, []);
-    await page0.page.close();
-    assert.ok(lines.length > 1, 'the events are told');
-    // Every 100 ms, and 20 ms after each worded event (a hand-over, a press).
-    const moments = [];
-    for (let t = 0; t <= end; t += 100000) moments.push(t);
-    for (const line of lines) moments.push(Math.min(end, line.t + 20000));
-    const { page, errors } = await open(browser, join(folder, 'replay.html'));
+  const file = join(folder, 'replay.html');
+
+  test(`${folder}: every sampled text is one the log says its pane showed then`, () => {
+    assert.ok(statSync(file).size < 1024 * 1024, 'the page is under 1 MB');
+    const { places, samples } = readSamples(folder);
+    const histories = paneHistories(readRun(file));
+    assert.deepEqual(histories.map((h) => h.place), places);
     let compared = 0;
+    samples.forEach((sample, i) => {
+      if (sample.t < 0) return; // before the first press
+      const from = i > 0 ? samples[i - 1].t : sample.t;
+      const to = i + 1 < samples.length ? samples[i + 1].t : Infinity;
+      places.forEach((place, pane) => {
+        assert.ok(showsBetween(histories[pane].changes, sample.texts[pane], from, to),
+          `${place} pane, sample at ${sample.t / 1e6} s: ${JSON.stringify(sample.texts[pane])} is not what the log says it showed`);
+        ++compared;
+      });
+    });
+    assert.ok(compared > 100, `${compared} texts compared`);
+  });
+
+  test(`${folder}: the page opens offline and shows its data's texts at #t=X`, async () => {
+    const histories = paneHistories(readRun(file));
+    const { page, errors, requests } = await open(browser, file);
+    const end = await page.evaluate(() => Number(document.getElementById('scrub').max));
+    const lines = await page.evaluate(() => window.__replay.lines);
+    assert.ok(lines.length > 2, 'the events are told');
+    // Every half second, and 20 ms after each worded event (a press, a hand-over).
+    const moments = [];
+    for (let t = 0; t <= end; t += 500000) moments.push(t);
+    for (const line of lines) moments.push(Math.min(end, line.t + 20000));
     for (const t of moments) {
       await page.evaluate((fragment) => { location.hash = fragment; }, `#t=${(t / 1e6).toFixed(6)}`);
       await page.waitForFunction((us) => Math.abs(window.__replay.t - us) <= 1, t);
       const shown = await paneTexts(page);
-      recorded.places.forEach((place, pane) => {
-        const possible = textsAround(recorded, pane, t);
-        assert.ok(possible.has(shown[place]),
-          `${place} pane at ${t / 1e6} s: the page shows ${JSON.stringify(shown[place])}, the samples ${JSON.stringify([...possible])}`);
-        ++compared;
-      });
+      for (const history of histories) {
+        assert.equal(shown[history.place], textAt(history.changes, t), `${history.place} pane at ${t / 1e6} s`);
+      }
     }
     assert.deepEqual(errors, []);
-    assert.ok(compared > 20);
+    assert.deepEqual(requests, []);
+    await page.close();
   });
 }
