@@ -136,3 +136,19 @@ test('a choice the system made is revealed as such', async () => {
   assert.match(answer, /the system chose H; T could as well have gone/);
   await page.close();
 });
+
+test('dragging on the timeline moves the cursor, and the panes and fragment follow', async () => {
+  const { page } = await open(browser, pages.mutexLockUnlock, '#t=0');
+  const box = await page.locator('#timeline').boundingBox();
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + box.width * 0.3, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.6, y, { steps: 5 });
+  await page.mouse.up();
+  const t = await page.evaluate(() => window.__replay.t);
+  // The axis spans the run from a margin on the left; well past its middle is past 2.56 s.
+  assert.ok(t > 2600000 && t < 6000000, `the cursor at ${t} µs`);
+  assert.deepEqual(await paneTexts(page), expectedAt('mutexLockUnlock', t));
+  assert.equal(await page.evaluate(() => location.hash), `#t=${(t / 1e6).toFixed(3)}`);
+  await page.close();
+});
