@@ -152,3 +152,19 @@ test('dragging on the timeline moves the cursor, and the panes and fragment foll
   assert.equal(await page.evaluate(() => location.hash), `#t=${(t / 1e6).toFixed(3)}`);
   await page.close();
 });
+
+test('an open question holds the replay until it is answered', async () => {
+  const { page } = await open(browser, pages.semaphoreOne, '#t=0');
+  await page.evaluate(() => window.__replay.useManualClock());
+  await page.check('#predict');
+  await page.keyboard.press('Space');
+  await page.evaluate(() => window.__replay.advance(100));
+  // The first hand-over: O takes the semaphore's unit.
+  const stop = await page.evaluate(() => window.__replay.t);
+  assert.equal(stop, (await page.evaluate(() => window.__replay.questions[0].t)) - 1);
+  await page.keyboard.press('Space');
+  await page.evaluate(() => window.__replay.advance(100));
+  assert.equal(await page.evaluate(() => window.__replay.t), stop);
+  assert.equal(await page.evaluate(() => window.__replay.playing), false);
+  await page.close();
+});

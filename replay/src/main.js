@@ -127,7 +127,7 @@ function seek(t) {
 }
 
 function setPlaying(playing) {
-  state.playing = playing && !state.asked;
+  state.playing = playing && state.asked === null;
   if (state.playing && state.t >= run.end) state.t = 0;
   state.last = clock.read();
   render();
