@@ -162,9 +162,13 @@ test('an open question holds the replay until it is answered', async () => {
   // The first hand-over: O takes the semaphore's unit.
   const stop = await page.evaluate(() => window.__replay.t);
   assert.equal(stop, (await page.evaluate(() => window.__replay.questions[0].t)) - 1);
+  // Space and time passing neither move on nor ask afresh: a choice made stays.
+  await page.check('#question input[value="top"]');
+  await page.focus('#play');
   await page.keyboard.press('Space');
   await page.evaluate(() => window.__replay.advance(100));
   assert.equal(await page.evaluate(() => window.__replay.t), stop);
   assert.equal(await page.evaluate(() => window.__replay.playing), false);
+  assert.equal(await page.isChecked('#question input[value="top"]'), true);
   await page.close();
 });
