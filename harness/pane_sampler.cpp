@@ -41,14 +41,3 @@ bool AnyShown(const Snapshot& snapshot) {
     }
     return false;
 }
-
-bool RefreshUntilNobodyWrites(const DemoWindow& demo, const std::vector<int>& paneIds,
-                              int refreshId) {
-    for (double start = NowMs(); NowMs() - start < 60000;) {
-        if (!demo.Click(refreshId)) return false;
-        bool refilled = SamplePanes(
-            demo, paneIds, [](const Snapshot& now, double) { return AnyShown(now); }, 500);
-        if (!refilled) return true;
-    }
-    return false;
-}

@@ -50,8 +50,3 @@ bool ChangedAfter(const Timeline& timeline, int pane, size_t reading);
 
 // Whether any pane shows letters.
 bool AnyShown(const Snapshot& snapshot);
-
-// Presses REFRESH until no pane shows anything for half a second after it: no writer is left
-// writing. False when writers still write after a minute, or REFRESH could not be pressed.
-bool RefreshUntilNobodyWrites(const DemoWindow& demo, const std::vector<int>& paneIds,
-                              int refreshId);

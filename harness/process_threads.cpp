@@ -14,3 +14,8 @@ std::optional<std::vector<DWORD>> ProcessThreads(DWORD processId) {
     ::CloseHandle(snapshot);
     return ids;
 }
+
+int CountThreads(DWORD processId) {
+    auto threads = ProcessThreads(processId);
+    return threads ? static_cast<int>(threads->size()) : -1;
+}

@@ -9,3 +9,6 @@
 
 // The ids of the process's threads; nothing when the system would not list them.
 std::optional<std::vector<DWORD>> ProcessThreads(DWORD processId);
+
+// How many threads the process has; -1 when the system would not list them.
+int CountThreads(DWORD processId);

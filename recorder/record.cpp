@@ -47,12 +47,6 @@ constexpr DWORD kCloseTimeoutMs = 30000;
 // as the program started it.
 constexpr double kLeadInMs = 500;
 
-// How many threads the process has; -1 when the system would not list them.
-int CountThreads(DWORD processId) {
-    auto threads = ProcessThreads(processId);
-    return threads ? static_cast<int>(threads->size()) : -1;
-}
-
 int Fail(const std::string& what) {
     std::fprintf(stderr, "record: %s\n", what.c_str());
     return 1;

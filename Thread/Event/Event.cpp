@@ -1,17 +1,11 @@
 // Event: two writers write at once and each sets an event when done; a third waits for both
-// events and only then writes.
-#include "../common/demo_app.h"
+// events and only then writes. The dialog and its writers; the application object is in
+// EventApp.cpp, so that tests can link these without it.
 #include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "EventDlg.h"
 #include "event_steps.h"
 #include "resource.h"
-
-constexpr char kRegistryKey[] = "Local AppWizard-Generated Applications";
-
-class CEventApp : public CDemoApp<CEventDlg, kRegistryKey> {};
-
-CEventApp g_app;
 
 // The auto-reset event pair of the latest START, null before the first: slot 0 is set by WriteO,
 // slot 1 by WriteT. Only the user-interface thread uses it; the pairs it replaces stay open until
@@ -20,19 +14,16 @@ HANDLE g_hEvents[2] = {nullptr, nullptr};
 
 // Writer threads.
 
-enum Role { kWriteO, kWriteT, kWriteH, kRoles };
+// Each START's pair, for exactly the three writers it starts, by their threads' ids: a START
+// during a run refills g_hEvents, and a run's WriteH must wait for its own run's WriteO and WriteT.
+RunHandoff<EventPair> g_runEvents;
 
-// Each START's pair, for the three writers it starts: a START during a run refills g_hEvents, and
-// a run's WriteH must wait for its own run's WriteO and WriteT.
-RunHandoff<EventPair, kRoles> g_runEvents;
+// Each writer takes its run's pair as its routine starts, on its own thread.
+EventPair TakeRunEvents() { return g_runEvents.Take(::GetCurrentThreadId()); }
 
-UINT WriteO(LPVOID pane) {
-    return RunWriter(pane, 'O', SignalWhenDone{g_runEvents.Take(kWriteO).events[0]});
-}
-UINT WriteT(LPVOID pane) {
-    return RunWriter(pane, 'T', SignalWhenDone{g_runEvents.Take(kWriteT).events[1]});
-}
-UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', WaitForBoth{g_runEvents.Take(kWriteH)}); }
+UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SignalWhenDone{TakeRunEvents().events[0]}); }
+UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SignalWhenDone{TakeRunEvents().events[1]}); }
+UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', WaitForBoth{TakeRunEvents()}); }
 
 // The dialog.
 
@@ -51,21 +42,23 @@ void CEventDlg::DoDataExchange(CDataExchange* dx) {
 
 void CEventDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane3}); }
 
+// Gives the latest START's pair to the writer whose thread has this id, before it runs.
+void GiveRunEvents(unsigned long threadId) {
+    g_runEvents.Give(threadId, {{g_hEvents[0], g_hEvents[1]}});
+}
+
 // Starts the latest START's WriteO or WriteT. One whose thread did not start never sets its event,
 // so the click sets it: the run's WriteH then writes once the partner that did start is done (at
 // once if neither did), rather than wait until the program closes.
-void StartPartner(Role role, AFX_THREADPROC routine, CStatic* pane, HANDLE event) {
-    if (StartWriter(routine, pane)) return;
-    g_runEvents.Withdraw(role);
-    ::SetEvent(event);
+void StartPartner(AFX_THREADPROC routine, CStatic* pane, HANDLE event) {
+    if (!StartWriter(routine, pane, GiveRunEvents)) ::SetEvent(event);
 }
 
 void CEventDlg::OnClickedStart() {
     for (HANDLE& slot : g_hEvents) {
         slot = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);  // auto-reset, not signalled
     }
-    g_runEvents.Publish({{g_hEvents[0], g_hEvents[1]}});
-    StartPartner(kWriteO, WriteO, &m_pane1, g_hEvents[0]);
-    StartPartner(kWriteT, WriteT, &m_pane2, g_hEvents[1]);
-    if (!StartWriter(WriteH, &m_pane3)) g_runEvents.Withdraw(kWriteH);
+    StartPartner(WriteO, &m_pane1, g_hEvents[0]);
+    StartPartner(WriteT, &m_pane2, g_hEvents[1]);
+    StartWriter(WriteH, &m_pane3, GiveRunEvents);
 }

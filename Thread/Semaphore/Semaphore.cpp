@@ -1,21 +1,10 @@
 // Semaphore: three writers under a semaphore of one, two or three units write one at a time, two
-// at a time or all together.
-#include "../common/demo_app.h"
+// at a time or all together. The dialog and its writers; the application object is in
+// SemaphoreApp.cpp, so that tests can link these without it.
 #include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "SemaphoreDlg.h"
 #include "resource.h"
-
-// "应用程序向导生成的本地应用程序" in code page 936: the program is ANSI, and the escapes keep the
-// bytes whatever encoding this file is read in.
-constexpr char kRegistryKey[] =
-    "\xD3\xA6\xD3\xC3\xB3\xCC\xD0\xF2\xCF\xF2\xB5\xBC\xC9\xFA"           // 应用程序向导生
-    "\xB3\xC9\xB5\xC4\xB1\xBE\xB5\xD8\xD3\xA6\xD3\xC3\xB3\xCC\xD0\xF2";  // 成的本地应用程序
-static_assert(sizeof(kRegistryKey) == 30 + 1);
-
-class CSemaphoreApp : public CDemoApp<CSemaphoreDlg, kRegistryKey> {};
-
-CSemaphoreApp g_app;
 
 // The semaphore of the latest click, null before the first. Only the user-interface thread uses
 // it; the semaphores it replaces stay open until the process ends.
@@ -23,25 +12,24 @@ HANDLE g_hSemaphore = nullptr;
 
 // Writer threads.
 
-enum Role { kWriteO, kWriteT, kWriteH, kRoles };
+// Each click's semaphore, for exactly the three writers it starts, by their threads' ids: a click
+// during a run replaces g_hSemaphore, and a writer must wait on, and give its unit back to, its
+// own run's semaphore.
+RunHandoff<HANDLE> g_runSemaphores;
 
-// Each click's semaphore, for the three writers it starts: a click during a run replaces
-// g_hSemaphore, and a writer must wait on, and give its unit back to, its own run's semaphore.
-RunHandoff<HANDLE, kRoles> g_runSemaphores;
-
+// A writer's BEFORE and AFTER steps, on its own thread.
 struct SemaphoreUnit {
-    Role role;
     HANDLE semaphore = nullptr;
     void Before() {
-        semaphore = g_runSemaphores.Take(role);
+        semaphore = g_runSemaphores.Take(::GetCurrentThreadId());
         ::WaitForSingleObject(semaphore, INFINITE);
     }
     void After() { ::ReleaseSemaphore(semaphore, 1, nullptr); }
 };
 
-UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{kWriteO}); }
-UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SemaphoreUnit{kWriteT}); }
-UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', SemaphoreUnit{kWriteH}); }
+UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{}); }
+UINT WriteT(LPVOID pane) { return RunWriter(pane, 'T', SemaphoreUnit{}); }
+UINT WriteH(LPVOID pane) { return RunWriter(pane, 'H', SemaphoreUnit{}); }
 
 // The dialog.
 
@@ -66,7 +54,6 @@ void CSemaphoreDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane
 // User-interface thread.
 void NewRunSemaphore(LONG units) {
     g_hSemaphore = ::CreateSemaphoreA(nullptr, units, units, nullptr);
-    g_runSemaphores.Publish(g_hSemaphore);
 }
 
 void CSemaphoreDlg::OnClickedOne() {
@@ -84,10 +71,13 @@ void CSemaphoreDlg::OnClickedThree() {
     StartThreeWriters();
 }
 
-// A writer whose thread did not start never takes a unit, so nothing waits for it; its role's
-// later writers must not take this click's semaphore in its place.
+// Each writer is given the click's semaphore before its thread runs. One whose thread did not
+// start is given nothing and never takes a unit, so nothing waits for it.
 void CSemaphoreDlg::StartThreeWriters() {
-    if (!StartWriter(WriteO, &m_pane1)) g_runSemaphores.Withdraw(kWriteO);
-    if (!StartWriter(WriteT, &m_pane2)) g_runSemaphores.Withdraw(kWriteT);
-    if (!StartWriter(WriteH, &m_pane3)) g_runSemaphores.Withdraw(kWriteH);
+    auto giveSemaphore = [](unsigned long threadId) {
+        g_runSemaphores.Give(threadId, g_hSemaphore);
+    };
+    StartWriter(WriteO, &m_pane1, giveSemaphore);
+    StartWriter(WriteT, &m_pane2, giveSemaphore);
+    StartWriter(WriteH, &m_pane3, giveSemaphore);
 }

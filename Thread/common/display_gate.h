@@ -3,16 +3,18 @@
 // Each display step hands a text to the user-interface thread and waits until it has been taken
 // (a sent WM_SETTEXT). The window system serves sent messages before any input, and under Wine the
 // user-interface thread reads mouse and keyboard events only when it finds nothing to serve and
-// waits. With some 40 writers or more there is always a display step in flight, so a click or a
-// key would wait until the writers have finished their passes.
+// waits. Once the writers' display steps come faster than that thread serves them, there is always
+// one in flight, so a click or a key would wait until the writers have finished their passes. How
+// many writers that takes depends on the machine: on the ones measured, from some 20 to 40.
 //
 // Display steps pass the gate freely while the user-interface thread keeps getting moments with
 // none of them in flight. Once it has had no such moment of at least `breath` for `maxBusy`, the
 // next step to arrive holds the gate: new steps wait, the ones in flight are served, and the gate
 // stays held for `breath` more with nothing in flight; then every waiting step goes on. Only
-// writer threads pass the gate, so the user-interface thread never waits for it. The held steps
-// cost the writers a pause of a few milliseconds at most, and only while the user-interface
-// thread is saturated anyway; with a few writers the gate is never held.
+// writer threads pass the gate, so the user-interface thread never waits for it. A held step costs
+// the writers a wait while the steps in flight are served and the breath passes, only while the
+// user-interface thread is saturated anyway: the longest measured were some 15 ms at 40 writers
+// and some 50 ms at 100. With a few writers the gate is never held.
 #pragma once
 
 #include <condition_variable>

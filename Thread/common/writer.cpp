@@ -19,13 +19,19 @@ writer::Roster g_writers;
 
 // Input waits at most about kMaxBusy plus the serving of the steps in flight (some 25 ms at 100
 // writers), so a click, whose press and release may need a breath each, is taken within about a
-// tenth of a second however many writers run. kBreath is ample for the user-interface thread to
-// find its queue empty, read the input and take it; a saturated user-interface thread loses about
-// that much in every kMaxBusy, a few per cent of its display steps.
+// tenth of a second with up to some hundred writers; with hundreds, serving the steps in flight
+// takes longer (a CLOSE click took about 0.28 s with 280 writers, up to 0.55 s with 600). The gate
+// holds only once the writers' display steps come faster than the user-interface thread serves
+// them, which depends on the machine (from some 20 to 40 writers on the ones measured). kBreath is
+// ample for the user-interface thread to find its queue empty, read the input and take it. Under
+// Wine, Sleep(1) lasts about 1 ms, and a saturated user-interface thread loses about that much in
+// every kMaxBusy, a few per cent of its display steps; on Windows, with its default timer tick of
+// 15.6 ms, the breath lasts a tick, which by the same reckoning costs about a quarter of them.
 constexpr auto kMaxBusy = std::chrono::milliseconds(40);
 constexpr auto kBreath = std::chrono::milliseconds(1);
 
-// The performance counter, which every Windows has; Sleep pauses in whole milliseconds at least.
+// The performance counter, which every Windows has. Sleep pauses in whole milliseconds at least:
+// about that under Wine, up to a timer tick (15.6 ms by default) on Windows.
 struct PerformanceClock {
     using duration = std::chrono::microseconds;
     using rep = duration::rep;
@@ -57,14 +63,12 @@ void Win32Writers::SetText(void* pane, const char* text) {
     g_displayGate.Pass([&] { static_cast<CStatic*>(pane)->SetWindowText(text); });
 }
 
-CWinThread* Win32Writers::StartSuspended(Routine routine, void* pane) {
-    return AfxBeginThread(routine, pane, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
-}
-
 bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {
     Win32Writers platform;
     return writer::StartWriter(platform, routine, pane);
 }
+
+unsigned long DisplayGateBreaths() { return g_displayGate.Breaths(); }
 
 void RequestWritersStop() { g_writers.RequestStop(); }
 

@@ -16,6 +16,7 @@ struct Win32Writers {
     writer::TextBuffer& Buffer() { return g_buffer; }
     writer::Roster& Writers();
     CWinThread* StartSuspended(Routine routine, void* pane);
+    unsigned long ThreadId(CWinThread* thread) { return thread->m_nThreadID; }
     void Resume(CWinThread* thread) { thread->ResumeThread(); }
     // Called on a writer's thread; blocks until the pane's user-interface thread took the text,
     // and first, while that thread is saturated, until it has had a moment for input.
@@ -27,12 +28,25 @@ struct Win32Writers {
 // User-interface thread only.
 bool StartWriter(AFX_THREADPROC routine, CStatic* pane);
 
+// Starts a writer as StartWriter does; once its thread exists and before it runs, calls
+// beforeResume(threadId) on this thread. Returns whether the thread started (beforeResume is
+// not called when it did not). User-interface thread only.
+template <class BeforeResume>
+bool StartWriter(AFX_THREADPROC routine, CStatic* pane, BeforeResume beforeResume) {
+    Win32Writers platform;
+    return writer::StartWriter(platform, routine, pane, beforeResume);
+}
+
 // The body of every writer routine, run on the writer's thread; always returns 0.
 template <class Steps = writer::NoSteps>
 UINT RunWriter(LPVOID pane, char letter, Steps steps = {}) {
     Win32Writers platform;
     return writer::RunWriter(platform, pane, letter, steps);
 }
+
+// How many times the writers' display gate (display_gate.h) has been held in this process so far.
+// Any thread.
+unsigned long DisplayGateBreaths();
 
 // Asks every writer to stop at its next letter and returns at once. User-interface thread.
 void RequestWritersStop();

@@ -1,14 +1,15 @@
 // The experiment every demo runs: writer threads store one letter at a time into one shared text
 // buffer and, after every letter, show the whole buffer in a pane of their own.
 //
-// This header knows nothing of Windows. The four platform operations a writer needs (start a
-// thread suspended, resume it, set a pane's text, sleep) come from a Platform type, so that the
-// same core runs in the programs and, with test doubles, in native unit tests:
+// This header knows nothing of Windows. The platform operations a writer needs (start a thread
+// suspended, tell its id, resume it, set a pane's text, sleep) come from a Platform type, so that
+// the same core runs in the programs and, with test doubles, in native unit tests:
 //
 //   struct Platform {
 //       using Routine = ...;                                    // a thread routine
 //       TextBuffer& Buffer();  Roster& Writers();
 //       Thread* StartSuspended(Routine routine, void* pane);    // null when no thread starts
+//       unsigned long ThreadId(Thread* thread);                 // of a thread not yet resumed
 //       void Resume(Thread* thread);                            // thread may end and vanish
 //       void SetText(void* pane, const char* text);             // returns once the pane has it
 //       void Sleep(unsigned milliseconds);
@@ -91,19 +92,28 @@ unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
     return 0;
 }
 
-// Starts one writer thread, suspended and then resumed at once, and keeps nothing. Returns whether
-// it started. A thread that cannot be created is dropped: there is no thread object to touch, and
-// its routine, steps included, never runs.
-template <class Platform>
-bool StartWriter(Platform& platform, typename Platform::Routine routine, void* pane) {
+// Starts one writer thread, suspended; once it exists and before it runs, calls
+// beforeResume(threadId) on the calling thread; then resumes it and keeps nothing. Returns whether
+// it started. A thread that cannot be created is dropped: there is no thread object to touch,
+// beforeResume is not called, and its routine, steps included, never runs.
+template <class Platform, class BeforeResume>
+bool StartWriter(Platform& platform, typename Platform::Routine routine, void* pane,
+                 BeforeResume beforeResume) {
     platform.Writers().Enlist();  // before the thread exists, which discharges it at its end
     auto* thread = platform.StartSuspended(routine, pane);
     if (thread == nullptr) {
         platform.Writers().Discharge();
         return false;
     }
+    beforeResume(platform.ThreadId(thread));
     platform.Resume(thread);
     return true;
+}
+
+// Starts one writer thread with nothing to do before it runs.
+template <class Platform>
+bool StartWriter(Platform& platform, typename Platform::Routine routine, void* pane) {
+    return StartWriter(platform, routine, pane, [](unsigned long) {});
 }
 
 }  // namespace writer

@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
         "0.3 s into the N writers' pass (REFRESH again up to 1 s in); the start button is the one "
         "that started the writers (UNLOCK, THREE, START), and its writers' threads are 2 (Mutex, "
         "Vestrel), 3 (Semaphore, Event: the waiting one too) or 1 (baseline).\n";
-    std::string report = header + Table(rows) + notes + idleNote + inputNote;
+    std::string report =
+        header + Table(rows) + notes + idleNote + inputNote + "\n" + MissedTargets(rows);
     std::fputs(report.c_str(), stdout);
     if (argc > 1) {
         FILE* file = std::fopen(argv[1], "wb");

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "clock.h"
 #include "demo_process.h"
 #include "pace_check.h"
 #include "pane_sampler.h"
+#include "process_threads.h"
 
 // The path under Wine of a built program, by its name.
 inline std::string ProgramPath(const std::string& name) {
@@ -57,12 +59,29 @@ bool Watch(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& ti
 class DemoWatch {
 public:
     DemoWatch(const std::string& name, std::vector<int> paneIds, char background = 0)
-        : process(name), panes(std::move(paneIds)), background(background) {}
+        : process(name),
+          threadsBeforeWriters(CountThreads(process.ProcessId())),
+          panes(std::move(paneIds)),
+          background(background) {}
 
     // Records the panes until done holds; false when it did not within the watch's time-out.
     template <class Predicate>
     bool Watch(Predicate done) {
         return ::Watch(process, panes, timeline, done, kWatchTimeoutMs, background);
+    }
+
+    // Records the panes until every writer has ended: the program has no more threads than it had
+    // before the test started any. The texts alone cannot tell, since a writer may show a text it
+    // showed before (a pass over its own letters, or over another writer's same letters).
+    bool WatchUntilWritersEnded() {
+        constexpr double kThreadCheckMs = 20;  // rarely enough that the sampling hardly notices
+        double checkedMs = -kThreadCheckMs;
+        return Watch([&](const Snapshot&) {
+            if (NowMs() - checkedMs < kThreadCheckMs) return false;
+            checkedMs = NowMs();
+            int threads = CountThreads(process.ProcessId());
+            return threadsBeforeWriters >= 0 && threads >= 0 && threads <= threadsBeforeWriters;
+        });
     }
 
     // Presses REFRESH; false, with the reason added to the test's failures, when it did not empty
@@ -85,6 +104,7 @@ public:
     }
 
     TestedDemo process;
+    const int threadsBeforeWriters;  // -1 when the system would not list them
     const std::vector<int> panes;
     const char background;
     Timeline timeline;

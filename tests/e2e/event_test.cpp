@@ -147,7 +147,7 @@ TEST_F(EventDemo, RefreshEmptiesThePanesButNotTheBuffer) {
 // START about a second after START: a second run writes beside the first. Each run's H writer
 // waits for its own run's pair, so the first H begins on the buffer that the first pair filled,
 // while the second pair still writes, and the second H still writes after the first has ended;
-// then every writer has ended.
+// then every writer ends.
 TEST_F(EventDemo, StartDuringARunStartsASecondRunBesideIt) {
     process.Click(kStart);
     ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kTop].size() >= 100; }));  // 10 ms a letter
@@ -169,19 +169,19 @@ TEST_F(EventDemo, StartDuringARunStartsASecondRunBesideIt) {
     // The first H has just shown its 256th letter. The second H, which waits for the second pair,
     // is still writing: it shows the buffer again after REFRESH, maybe the very text it showed
     // before (a pass of H over H), so this REFRESH is pressed unchecked. The writers above have
-    // all ended.
+    // all ended, and from now on only that H writes.
     process.Click(kRefresh);
     timeline.clear();
     ASSERT_TRUE(Watch([](const Snapshot& s) { return s[kBottom] == kAllH; }))
         << "no second H writer was left writing";
+    ASSERT_TRUE(WatchUntilWritersEnded()) << "not every writer ended";
     for (const Snapshot& s : timeline) {
         ASSERT_EQ(s[kTop], "") << "a top writer still wrote after the first H ended";
         ASSERT_EQ(s[kMiddle], "") << "a middle writer still wrote after the first H ended";
     }
-    // The second H has shown its 256th letter: no writer shows anything any more.
-    ASSERT_TRUE(Refresh(kRefresh));
-    EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
-        << "writers still write a minute later";
+    // No writer is left: REFRESH empties every pane.
+    process.Click(kRefresh);
+    EXPECT_EQ(ReadPanes(process, kPaneIds), Snapshot({"", "", ""}));
 }
 
 }  // namespace

@@ -176,13 +176,10 @@ TEST_P(GuardedPair, LockTwiceRunsThePassesOneAtATime) {
     process.Click(demo.lock);
     Watch([&](const Snapshot& s) { return Front(s[kTop]) >= 10 || Front(s[kBottom]) >= 10; });
     process.Click(demo.lock);
-    DWORD quietSince = ::GetTickCount();
-    Snapshot last;
-    // Quiet for a second with both panes complete: no writer is visibly writing any more.
-    Watch([&](const Snapshot& s) {
-        if (s != last) quietSince = ::GetTickCount(), last = s;
-        return BothFull(s) && ::GetTickCount() - quietSince > 1000;
-    });
+    // A later pass may write over its own letters and change no text: the threads tell when all
+    // four passes have ended.
+    ASSERT_TRUE(WatchUntilWritersEnded()) << "not every writer ended";
+    EXPECT_TRUE(BothFull(timeline.back())) << Describe(timeline.back());
     for (const Snapshot& s : timeline) {
         for (int pane : {kTop, kBottom}) {
             const std::string& text = s[pane];

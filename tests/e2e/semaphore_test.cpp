@@ -178,12 +178,10 @@ TEST_F(SemaphoreDemo, OneDuringARunStartsASecondRunBesideIt) {
         return writing && waiting;
     }));
     process.Click(kOne);
-    DWORD changedAt = ::GetTickCount();
-    Snapshot seen;
-    ASSERT_TRUE(Watch([&](const Snapshot& s) {
-        if (s != seen) seen = s, changedAt = ::GetTickCount();
-        return AllFull(s) && ::GetTickCount() - changedAt > 1000;
-    }));
+    // The panes alone cannot tell when the last writer ends: it may write over its own letter
+    // left by its counterpart of the other run.
+    ASSERT_TRUE(WatchUntilWritersEnded()) << "not every writer ended";
+    EXPECT_TRUE(AllFull(timeline.back())) << Describe(timeline.back());
 
     for (const Snapshot& s : timeline) {
         for (const std::string& text : s) {
@@ -202,9 +200,9 @@ TEST_F(SemaphoreDemo, OneDuringARunStartsASecondRunBesideIt) {
         }
     }
     EXPECT_TRUE(beside) << "the second run never wrote while the first did";
-    ASSERT_TRUE(Refresh(kRefresh));
-    EXPECT_TRUE(RefreshUntilNobodyWrites(process, kPaneIds, kRefresh))
-        << "writers still write a minute later";
+    // No writer is left: REFRESH empties every pane.
+    process.Click(kRefresh);
+    EXPECT_EQ(ReadPanes(process, kPaneIds), Snapshot({"", "", ""}));
 }
 
 }  // namespace

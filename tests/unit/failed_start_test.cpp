@@ -1,12 +1,13 @@
 // Clicks whose writers' threads do not all start, as Semaphore and Event make them: each click
-// publishes its value, starts one writer per role and withdraws the value from each role whose
-// writer did not start. Later runs must still get their own values, and the hand-off must drain.
+// starts one writer per role and gives its value to each writer whose thread was created, before
+// that thread runs. Writers that started must still take their own click's value, those that did
+// not take nothing, and the hand-off must drain.
 #include "run_handoff.h"
 #include "writer_core.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <numeric>
 #include <ostream>
 #include <set>
 #include <string>
@@ -20,19 +21,18 @@ namespace {
 constexpr int kRoles = 3;
 constexpr int kNotTaken = -1;
 
-using Handoff = RunHandoff<int, kRoles>;
+using Handoff = RunHandoff<int>;
 
 // One writer of one click: its pane, as far as the platform knows, and what the writer took.
 struct Seat {
     Handoff* handoff;
-    int role;
     int taken = kNotTaken;
 };
 
 // Takes the value in the BEFORE step, as Semaphore's writers do.
 struct TakeRunValue {
     Seat& seat;
-    void Before() { seat.taken = seat.handoff->Take(seat.role); }
+    void Before() { seat.taken = seat.handoff->Take(FakePlatform::CurrentThreadId()); }
     void After() {}
 };
 
@@ -66,7 +66,7 @@ protected:
         seats.assign(GetParam().clicks + 1, {});
         for (int click = 1; click <= GetParam().clicks; ++click) {
             for (int role = 0; role < kRoles; ++role) {
-                seats[click].push_back({&handoff, role});
+                seats[click].push_back({&handoff});
                 if (Fails(click, role)) {
                     platform.failingStarts.insert((click - 1) * kRoles + role + 1);
                 }
@@ -77,11 +77,11 @@ protected:
     bool Fails(int click, int role) const { return GetParam().failing.count({click, role}) != 0; }
 
     void Click(int click) {
-        handoff.Publish(click);
         for (int role = 0; role < kRoles; ++role) {
-            bool started = writer::StartWriter(platform, &WriteSeat, &seats[click][role]);
+            bool started =
+                writer::StartWriter(platform, &WriteSeat, &seats[click][role],
+                                    [&](unsigned long threadId) { handoff.Give(threadId, click); });
             EXPECT_EQ(started, !Fails(click, role));
-            if (!started) handoff.Withdraw(role);
         }
     }
 
@@ -89,11 +89,13 @@ protected:
         for (int click = 1; click <= GetParam().clicks; ++click) Click(click);
     }
 
-    // A writer that did not start took nothing, so it never took a unit or waited for an event.
-    void ExpectTheWritersThatDidNotStartTookNothing() {
+    // Every writer that started took its own click's value; one that did not took nothing, so it
+    // never took a unit or waited for an event.
+    void ExpectEachWriterTookItsOwnClicksValue() {
         for (int click = 1; click <= GetParam().clicks; ++click) {
             for (int role = 0; role < kRoles; ++role) {
-                if (Fails(click, role)) EXPECT_EQ(seats[click][role].taken, kNotTaken);
+                EXPECT_EQ(seats[click][role].taken, Fails(click, role) ? kNotTaken : click)
+                    << "click " << click << ", role " << role;
             }
         }
     }
@@ -108,39 +110,34 @@ protected:
     std::vector<std::vector<Seat>> seats;  // by click, then role
 };
 
-// Every click comes before any writer runs; then the writers run in the order they started.
-TEST_P(FailedStart, EveryLaterWriterTakesItsOwnClicksValue) {
+// Every click comes before any writer runs; then the writers run one after another in the order
+// they started.
+TEST_P(FailedStart, WritersThatRunInStartOrderTakeTheirOwnClicksValue) {
     platform.holdResumes = true;
     ClickAll();
     platform.RunHeldInStartOrder();
-
-    for (int click = 1; click <= GetParam().clicks; ++click) {
-        for (int role = 0; role < kRoles; ++role) {
-            if (Fails(click, role)) continue;
-            EXPECT_EQ(seats[click][role].taken, click) << "click " << click << ", role " << role;
-        }
-    }
-    ExpectTheWritersThatDidNotStartTookNothing();
+    ExpectEachWriterTookItsOwnClicksValue();
     ExpectDrained();
 }
 
-// The writers run at once, however they are scheduled: each role's writers took, between them,
-// the values of exactly the clicks that started a writer of that role.
-TEST_P(FailedStart, EachRolesWritersShareTheValuesOfTheClicksThatStartedThem) {
+// Every click comes before any writer runs; then the later clicks' threads begin first, all at
+// once.
+TEST_P(FailedStart, WritersThatBeginLastClickFirstTakeTheirOwnClicksValue) {
+    platform.holdResumes = true;
+    ClickAll();
+    std::vector<size_t> order(platform.starts - platform.failingStarts.size());
+    std::iota(order.rbegin(), order.rend(), 0);
+    platform.ResumeHeld(order);
+    platform.JoinAll();
+    ExpectEachWriterTookItsOwnClicksValue();
+    ExpectDrained();
+}
+
+// The writers run as they start, however they are scheduled.
+TEST_P(FailedStart, WritersThatRunAtOnceTakeTheirOwnClicksValue) {
     ClickAll();
     platform.JoinAll();
-
-    for (int role = 0; role < kRoles; ++role) {
-        std::vector<int> taken, started;
-        for (int click = 1; click <= GetParam().clicks; ++click) {
-            if (Fails(click, role)) continue;
-            taken.push_back(seats[click][role].taken);
-            started.push_back(click);
-        }
-        std::sort(taken.begin(), taken.end());
-        EXPECT_EQ(taken, started) << "role " << role;
-    }
-    ExpectTheWritersThatDidNotStartTookNothing();
+    ExpectEachWriterTookItsOwnClicksValue();
     ExpectDrained();
 }
 

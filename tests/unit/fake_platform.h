@@ -15,13 +15,16 @@
 
 // Records what a writer does, in order, as readable events: "text:<pane text>", "sleep:<ms>",
 // and whatever a test's steps note. Resumed writers run on threads of their own, or, with
-// holdResumes, wait until RunHeldInStartOrder runs them.
+// holdResumes, wait until RunHeldInStartOrder or ResumeHeld runs them. Each created thread has an
+// id of its own, counted from 1, which its writer finds with CurrentThreadId. Owned by the test's
+// thread, which starts the writers.
 class FakePlatform {
 public:
     using Routine = unsigned (*)(void*);
     struct Thread {
         Routine routine;
         void* pane;
+        unsigned long id;
     };
 
     static inline FakePlatform* current = nullptr;
@@ -41,20 +44,18 @@ public:
     Thread* StartSuspended(Routine routine, void* pane) {
         ++starts;
         if (failingStarts.count(starts) != 0) return nullptr;
-        return new Thread{routine, pane};
+        return new Thread{routine, pane, ++m_lastId};
     }
+    unsigned long ThreadId(Thread* thread) { return thread->id; }
+    // On a writer's thread: the id of the thread it runs on; 0 on any other thread.
+    static unsigned long CurrentThreadId() { return t_runningId; }
     void Resume(Thread* thread) {
         std::lock_guard lock(m_mutex);
         if (holdResumes) {
             m_held.push_back(thread);
             return;
         }
-        ++m_running;
-        m_threads.emplace_back([this, thread] {
-            Run(thread);
-            std::lock_guard lock(m_mutex);
-            --m_running;
-        });
+        RunOnOwnThread(thread);
     }
     void SetText(void* pane, const char* text) {
         std::lock_guard lock(m_mutex);
@@ -81,6 +82,14 @@ public:
             held.swap(m_held);
         }
         for (Thread* thread : held) Run(thread);
+    }
+
+    // Lets the held writers run on threads of their own, all at once, their threads resumed in
+    // the order given: order[i] is the number (from 0, in start order) of the i-th to resume.
+    void ResumeHeld(const std::vector<size_t>& order) {
+        std::lock_guard lock(m_mutex);
+        for (size_t n : order) RunOnOwnThread(m_held.at(n));
+        m_held.clear();
     }
 
     // Waits until every writer's thread has returned and joins them all.
@@ -116,9 +125,23 @@ public:
 
 private:
     static void Run(Thread* thread) {
+        t_runningId = thread->id;
         thread->routine(thread->pane);
+        t_runningId = 0;
         delete thread;  // the thread object goes with its thread
     }
+    // With m_mutex held.
+    void RunOnOwnThread(Thread* thread) {
+        ++m_running;
+        m_threads.emplace_back([this, thread] {
+            Run(thread);
+            std::lock_guard lock(m_mutex);
+            --m_running;
+        });
+    }
+
+    static inline thread_local unsigned long t_runningId = 0;
+    unsigned long m_lastId = 0;
 
     std::mutex m_mutex;
     std::vector<std::thread> m_threads;

@@ -1,0 +1,84 @@
+// Semaphore's real click handlers and writers, in process, with writer threads that cannot be
+// created: a writer whose thread did not start is left out of its click (its pane stays as it
+// was, and it takes no unit), and a later ONE still lets exactly its own three writers in, one at
+// a time under its own semaphore.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "SemaphoreDlg.h"
+#include "failing_thread_start.h"
+#include "pane_text.h"
+#include "real_dialog.h"
+#include "resource.h"
+
+CWinApp g_app;
+
+namespace {
+
+const std::vector<int> kPanes = {IDC_PANE1, IDC_PANE2, IDC_PANE3};  // top first
+const char kLetter[] = {'O', 'T', 'H'};                             // each pane's writer's letter
+
+struct FailedStartCase {
+    const char* label;
+    int button;
+    std::set<int> failing;  // the click's writers whose thread cannot be created: 1 top, 3 bottom
+};
+
+void PrintTo(const FailedStartCase& c, std::ostream* out) { *out << c.label; }
+
+const FailedStartCase kCases[] = {
+    {"EveryWriterOfAThree", IDC_THREE, {1, 2, 3}},
+    {"TheTopWriterOfATwo", IDC_TWO, {1}},
+    {"TheBottomWriterOfAThree", IDC_THREE, {3}},
+};
+
+class SemaphoreClick : public testing::TestWithParam<FailedStartCase> {};
+
+TEST_P(SemaphoreClick, ALaterOneLetsItsOwnWritersInOneAtATime) {
+    const FailedStartCase& c = GetParam();
+    RealDialog<CSemaphoreDlg> dialog("Semaphore", IDC_CLOSE, kPanes);
+    ASSERT_NE(dialog.window.Dialog(), nullptr);
+
+    FailWriterThreadStarts(c.failing);
+    dialog.Click(c.button);
+    ASSERT_TRUE(dialog.WatchUntilWritersEnded());
+    for (int pane = 0; pane < 3; ++pane) {
+        if (c.failing.count(pane + 1) == 0) {
+            EXPECT_EQ(dialog.timeline.back()[pane].size(), kCells) << "pane " << pane;
+            continue;
+        }
+        for (const Snapshot& s : dialog.timeline) {
+            ASSERT_EQ(s[pane], "") << "the pane of a writer that did not start changed";
+        }
+    }
+
+    dialog.Click(IDC_REFRESH);
+    dialog.timeline.clear();
+    FailWriterThreadStarts({});
+    dialog.Click(IDC_ONE);
+    ASSERT_TRUE(dialog.WatchUntilWritersEnded());
+    const Timeline& timeline = dialog.timeline;
+    std::vector<int> order = {0, 1, 2};
+    for (int pane : order) {
+        ASSERT_NE(FirstShown(timeline, pane), kNeverShown) << "pane " << pane << " never showed";
+        EXPECT_EQ(timeline.back()[pane], Repeat(kLetter[pane], kCells)) << "pane " << pane;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return FirstShown(timeline, a) < FirstShown(timeline, b); });
+    // Once a writer has shown letters, the panes of the writers before it keep their last text.
+    for (size_t n = 1; n < order.size(); ++n) {
+        for (size_t m = 0; m < n; ++m) {
+            EXPECT_FALSE(ChangedAfter(timeline, order[m], FirstShown(timeline, order[n])))
+                << kLetter[order[m]] << " still wrote after " << kLetter[order[n]] << " began";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedStart, SemaphoreClick, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<FailedStartCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+}  // namespace
