@@ -4,9 +4,9 @@
 //
 // A step is a button's caption, pressed as BM_CLICK does, or a pause such as +1.5s. Every pane
 // is sampled about every millisecond from before the first press until the writers have
-// finished; then CLOSE is pressed. The folder gets samples.tsv (the raw samples), trace.json and
-// the chart's data files (chart-data/*.dat, for chart.gp). Progress goes to stdout, one line
-// each; errors to stderr.
+// finished; then CLOSE is pressed. The folder (made if need be) gets samples.tsv (the raw
+// samples), trace.json and the chart's data files (chart-data/*.dat, for chart.gp). Progress goes
+// to stdout, one line each; errors to stderr.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
 // taken, the writers did not finish or the program did not end, 2 on a malformed command line.
@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
+    ::CreateDirectoryA(folder.c_str(), nullptr);  // as a console user names a new one
     std::vector<Step> steps;
     int presses = 0;
     for (int i = 3; i < argc; ++i) {
