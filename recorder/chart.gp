@@ -1,12 +1,35 @@
 # The chart of a recorded run, from the data files that record.exe writes (chart_data.h gives
 # their columns):
-#   gnuplot -e "folder='<run>'; title='<Program>: <steps>'; format='png'" recorder/chart.gp
-# writes <run>/chart.png (or chart.svg with format='svg'). Above: one lane per pane, top pane at
+#   gnuplot -e "folder='<run>'; title='<Program>: <steps>'; format='png'" \
+#       -e "colour_letters='WD'; colour_values='0x0072B2 0xE69F00'" recorder/chart.gp
+# writes <run>/chart.png (or chart.svg with format='svg'), in the colours given for the letters
+# (./record gives the program's from Thread/programs.json). Above: one lane per pane, top pane at
 # the top, with how many letters its writer has stored over time (a band where the text tells
 # only lo..hi), the waiting from the press to the first letter shaded, and the presses as
 # dashed lines. Below: each pane's last text, cell by cell, coloured by letter.
 
 data = folder . '/chart-data/'
+
+# One colour per letter, the same in every chart, from the program table (Thread/programs.json):
+# colour_letters holds the program's letters, colour_values their colours, one word each.
+colour(c) = word(colour_values, strstrt(colour_letters, c)) + 0
+codeColour(code) = colour(sprintf('%c', int(code)))
+# A letter without a colour is a fact missing from the table: say so rather than draw it black.
+has_colour(c) = strlen(c) == 1 && strstrt(colour_letters, c) > 0
+
+letters = system("awk '!/^#/ { printf \"%s\", $2 }' " . data . 'lanes.dat')
+lanes = strlen(letters)
+codes = system("awk '!/^#/ { print $3 }' " . data . 'cells.dat | sort -un')
+shown = letters
+do for [code in codes] { shown = shown . sprintf('%c', int(code)) }
+do for [i = 1:strlen(shown)] {
+    if (!has_colour(shown[i:i])) {
+        print sprintf("chart.gp: no colour for the letter '%s' (colour_letters='%s')", \
+                      shown[i:i], colour_letters)
+        exit status 1
+    }
+}
+
 if (format eq 'svg') {
     set terminal svg size 880,600 font 'DejaVu Sans,11' background rgb 'white'
 } else {
@@ -14,13 +37,6 @@ if (format eq 'svg') {
 }
 set output folder . '/chart.' . format
 
-# One colour per letter, the same in every chart: the writers' W, D, O, T, H and Vestrel's 'I'.
-colour(c) = c eq 'W' ? 0x0072B2 : c eq 'D' ? 0xE69F00 : c eq 'O' ? 0x009E73 : \
-            c eq 'T' ? 0xCC79A7 : c eq 'H' ? 0xD55E00 : c eq 'I' ? 0xB0B0B0 : 0x000000
-codeColour(code) = colour(sprintf('%c', int(code)))
-
-letters = system("awk '!/^#/ { printf \"%s\", $2 }' " . data . 'lanes.dat')
-lanes = strlen(letters)
 # Lane 0 (the top pane) at the top; each lane is 1 high with a gap of gap below it.
 gap = 0.35
 base(lane) = (lanes - 1 - lane) * (1 + gap)
@@ -108,7 +124,6 @@ do for [lane = 0:lanes - 1] {
 }
 set ytics scale 0 font ',11'
 set border 0
-codes = system("awk '!/^#/ { print $3 }' " . data . 'cells.dat | sort -un')
 set key at screen 0.84, screen 0.22 left top vertical Left reverse samplen 1 font ',9' \
     title 'letters' left
 plot \

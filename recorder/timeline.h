@@ -1,10 +1,12 @@
 // What the recorder sees of a run and what it makes of it, free of Windows: the presses it made
 // and the pane texts it sampled go in; per pane, its writers' passes over the buffer come out.
-// The four programs' facts are the table at the end (the one place that knows them).
+// The programs' facts come from the table, Thread/programs.json, through program_facts.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "program_facts.h"
 
 namespace recorder {
 
@@ -114,32 +116,40 @@ inline const char* PanePlace(int pane, int paneCount) {
     return pane == paneCount - 1 ? "bottom" : "middle";
 }
 
-// The four programs. Their writers' needs are what the programs' code guarantees: Mutex's and
-// Vestrel's LOCK writers share the one guard, UNLOCK's need nothing; each Semaphore press has a
-// semaphore of its own; each Event START's H waits for that START's O and T.
+// The programs' facts, from the table (Thread/programs.json): a press's rules become its
+// writers' needs. Mutex's and Vestrel's LOCK writers share the one guard, UNLOCK's need nothing;
+// each Semaphore press has a semaphore of its own; each Event START's H waits for that START's O
+// and T.
+inline ButtonFacts ButtonFactsOf(const programs::Program& program, const programs::Button& button) {
+    ButtonFacts facts{button.caption, {}, {}};
+    for (const programs::Writer& writer : button.writers) {
+        facts.panes.push_back(program.PaneOf(writer.letter));
+    }
+    const programs::Rules& rules = button.rules;
+    facts.needs.sharedGuard = rules.sharedGuard;
+    if (!rules.sharedGuard) facts.needs.units = rules.atOnce;
+    for (const programs::After& after : rules.after) {
+        // Only after all the press's others: the one rule the derivation knows of.
+        if (after.after.size() + 1 == button.writers.size()) {
+            facts.needs.lastPane = program.PaneOf(after.letter);
+        }
+    }
+    return facts;
+}
 
 inline const std::vector<ProgramFacts>& Programs() {
-    static const std::vector<ProgramFacts> programs = {
-        {"Mutex",
-         "WD",
-         0,
-         {{"LOCK", {0, 1}, {.sharedGuard = true}}, {"UNLOCK", {0, 1}}},
-         "REFRESH"},
-        {"Vestrel",
-         "WD",
-         'I',
-         {{"LOCK", {0, 1}, {.sharedGuard = true}}, {"UNLOCK", {0, 1}}},
-         "REFRESH"},
-        {"Semaphore",
-         "OTH",
-         0,
-         {{"ONE", {0, 1, 2}, {.units = 1}},
-          {"TWO", {0, 1, 2}, {.units = 2}},
-          {"THREE", {0, 1, 2}, {.units = 3}}},
-         "REFRESH"},
-        {"Event", "OTH", 0, {{"START", {0, 1, 2}, {.lastPane = 2}}}, "REFRESH"},
-    };
-    return programs;
+    static const std::vector<ProgramFacts> facts = [] {
+        std::vector<ProgramFacts> all;
+        for (const programs::Program& program : programs::All()) {
+            ProgramFacts one{program.name, program.Letters(), program.background, {}, "REFRESH"};
+            for (const programs::Button& button : program.buttons) {
+                if (!button.writers.empty()) one.buttons.push_back(ButtonFactsOf(program, button));
+            }
+            all.push_back(one);
+        }
+        return all;
+    }();
+    return facts;
 }
 
 // The program of that name; null if there is none.

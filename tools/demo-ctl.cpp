@@ -1,6 +1,6 @@
 // demo-ctl: drives a running demo program's dialog for scripts, through the window system as a
-// person at the screen would see it. <program> is the dialog's caption (Mutex, Vestrel,
-// Semaphore, Event); the dialog is waited for up to 30 s.
+// person at the screen would see it. <program> is the dialog's caption, a program's name in
+// Thread/programs.json; the dialog is waited for up to 30 s.
 //
 //   demo-ctl press <program> <button>    clicks the button (BM_CLICK) and returns once handled
 //   demo-ctl locate <program> <button>   prints "X Y", the button's centre on the screen, for a

@@ -1,4 +1,4 @@
-// The application class that the four demos share: it shows the demo's main dialog modally and
+// The application class that the demos share: it shows the demo's main dialog modally and
 // then lets the program end. Constructed once, as the global g_app of each program.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The main dialog that the four demos share: the application icon, painting while minimised,
+// The main dialog that the demos share: the application icon, painting while minimised,
 // CLOSE, REFRESH and the shutdown of writers. Each demo derives its dialog from this one and adds
 // its panes, its buttons and its message map entries. User-interface thread only.
 #pragma once

@@ -1,4 +1,4 @@
-// Resource numbers shared by the four programs; included by C++ and by the resource compiler.
+// Resource numbers shared by the programs; included by C++ and by the resource compiler.
 #pragma once
 
 #define IDD_MAIN 102

@@ -1,4 +1,4 @@
-// bench [results.md [capture flag]]: measures the four demos and the bare Win32 baseline under
+// bench [results.md [capture flag]]: measures the programs and the bare Win32 baseline under
 // Wine, driving them through the window system as the end-to-end tests do, and prints one Markdown
 // table (and writes it to the file given). Machines are shared and noisy, so every figure is a
 // ratio or a comparison of measurements taken in this same run. BENCHMARKS.md says what each
@@ -101,23 +101,43 @@ int main(int argc, char** argv) {
                   "Cores: %lu. Sleep(10) lasted %.3f ms on average in this run. Run time: %.0f s."
                   "\n\n",
                   system.dwNumberOfProcessors, onePass.sleepMs, (NowMs() - runStart) / 1000);
-    const char* notes =
-        "\nN writers: Mutex and Vestrel click UNLOCK N/2 times; Semaphore THREE N/3 times, "
-        "rounded (3, 9, 39, 99 writers); Event START N/2 times (N writers write, N/2 wait for "
-        "their events); the baseline START N times. One pass: the first LOCK writer (Mutex, "
-        "Vestrel), the first ONE writer (Semaphore), the third START writer once the two "
-        "others are done (Event), one START writer (baseline); mean of 4 starts each. UI thread "
-        "busy: its CPU time per wall time from the first click to the 256th letter. Idle: CPU "
-        "time over 2 rounds, summed over the process's threads (GetThreadTimes; 10 ms steps)";
+    std::string notes =
+        "\nN writers: " +
+        Grouped(
+            [](const Program& program) {
+                std::string k = std::to_string(program.writersPerClick);
+                std::string said = program.unguardedCaption + " clicked N" +
+                                   (program.writersPerClick == 1 ? "" : "/" + k) + " times";
+                std::string started;
+                bool rounded = false;
+                for (int writers : kWriterCounts) {
+                    int n = ClicksFor(program, writers) * program.writersPerClick;
+                    started += (started.empty() ? "" : ", ") + std::to_string(n);
+                    rounded |= n != writers;
+                }
+                if (rounded) said += ", rounded: " + started + " writers";
+                if (program.threadsPerClick > program.writersPerClick) {
+                    said += ", with N/" + k + " more writers that wait";
+                }
+                return said;
+            },
+            "; ") +
+        ". One pass: " + Grouped([](const Program& program) { return program.passWriter; }) +
+        "; mean of 4 starts each. UI thread busy: its CPU time per wall time from the first click "
+        "to the 256th letter. Idle: CPU time over 2 rounds, summed over the process's threads "
+        "(GetThreadTimes; 10 ms steps)";
     char idleNote[160];
     std::snprintf(idleNote, sizeof idleNote,
                   ": %.0f ms in all its windows, where GetProcessTimes says %.0f ms.\n",
                   idle.threadsCpuMs, idle.processTimesMs);
-    const char* inputNote =
+    std::string inputNote =
         "\nPerson's: real input (SendInput), which waits behind the writers' pane updates, given "
         "0.3 s into the N writers' pass (REFRESH again up to 1 s in); the start button is the one "
-        "that started the writers (UNLOCK, THREE, START), and its writers' threads are 2 (Mutex, "
-        "Vestrel), 3 (Semaphore, Event: the waiting one too) or 1 (baseline).\n";
+        "that started the writers: " +
+        Grouped([](const Program& program) { return program.unguardedCaption; }) +
+        "; its writers' threads, the waiting ones too: " +
+        Grouped([](const Program& program) { return std::to_string(program.threadsPerClick); }) +
+        ".\n";
     std::string report =
         header + Table(rows) + notes + idleNote + inputNote + "\n" + MissedTargets(rows);
     std::fputs(report.c_str(), stdout);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "demo_watch.h"
+#include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -14,46 +16,54 @@ enum class Closing { kCloseButton, kEscape };
 struct CloseCase {
     const char* label;
     const char* program;
-    int startButton;  // 0: close with no writer started
+    const char* startButton;  // its caption; null: close with no writer started
     int clicks;
-    std::vector<int> watched;  // close once one of these panes shows letters (none: at once)
-    int closeButton;
+    // Close once one of these panes (0: the top one) shows letters; none: at once.
+    std::vector<int> watched;
     Closing closing;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
 
 const CloseCase kCloseCases[] = {
-    {"MutexIdle", "Mutex", 0, 0, {}, 1001, Closing::kCloseButton},
-    {"MutexTenLocks", "Mutex", 1003, 10, {1007, 1006}, 1001, Closing::kCloseButton},
-    {"MutexTenLocksEscape", "Mutex", 1003, 10, {1007, 1006}, 1001, Closing::kEscape},
-    {"MutexUnlocked", "Mutex", 1002, 5, {1007, 1006}, 1001, Closing::kCloseButton},
-    {"VestrelTenLocks", "Vestrel", 1007, 10, {1000, 1002}, 1001, Closing::kCloseButton},
-    {"VestrelTenLocksEscape", "Vestrel", 1007, 10, {1000, 1002}, 1001, Closing::kEscape},
-    {"SemaphoreOneThrice", "Semaphore", 1002, 3, {1007, 1006, 1005}, 1000, Closing::kCloseButton},
-    {"SemaphoreTwoEscape", "Semaphore", 1003, 2, {1007, 1006, 1005}, 1000, Closing::kEscape},
-    {"EventWhileTheThirdWaits", "Event", 1002, 1, {1005}, 1000, Closing::kCloseButton},
-    {"EventWhileTheThirdWrites", "Event", 1002, 1, {1003}, 1000, Closing::kEscape},
+    {"MutexIdle", "Mutex", nullptr, 0, {}, Closing::kCloseButton},
+    {"MutexTenLocks", "Mutex", "LOCK", 10, {0, 1}, Closing::kCloseButton},
+    {"MutexTenLocksEscape", "Mutex", "LOCK", 10, {0, 1}, Closing::kEscape},
+    {"MutexUnlocked", "Mutex", "UNLOCK", 5, {0, 1}, Closing::kCloseButton},
+    {"VestrelTenLocks", "Vestrel", "LOCK", 10, {0, 1}, Closing::kCloseButton},
+    {"VestrelTenLocksEscape", "Vestrel", "LOCK", 10, {0, 1}, Closing::kEscape},
+    {"SemaphoreOneThrice", "Semaphore", "ONE", 3, {0, 1, 2}, Closing::kCloseButton},
+    {"SemaphoreTwoEscape", "Semaphore", "TWO", 2, {0, 1, 2}, Closing::kEscape},
+    {"EventWhileTheThirdWaits", "Event", "START", 1, {0}, Closing::kCloseButton},
+    {"EventWhileTheThirdWrites", "Event", "START", 1, {2}, Closing::kEscape},
     // Clicks handled before the earlier clicks' writer threads have begun.
-    {"SemaphoreQuickClicks", "Semaphore", 1002, 5, {1007, 1006, 1005}, 1000, Closing::kCloseButton},
-    {"EventQuickStarts", "Event", 1002, 5, {1005}, 1000, Closing::kCloseButton},
+    {"SemaphoreQuickClicks", "Semaphore", "ONE", 5, {0, 1, 2}, Closing::kCloseButton},
+    {"EventQuickStarts", "Event", "START", 5, {0}, Closing::kCloseButton},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
 
+TEST(CloseCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kCloseCases, [](const CloseCase& c) { return c.program; }, "kCloseCases");
+}
+
 TEST_P(CloseTest, EndsTheProgramAtOnce) {
     const CloseCase& c = GetParam();
+    const programs::Program& program = programs::Named(c.program);
     TestedDemo demo(c.program);
-    for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
+    for (int i = 0; i < c.clicks; ++i) demo.Click(program.Control(c.startButton));
     if (!c.watched.empty()) {
+        std::vector<int> watched;
+        for (int pane : c.watched) watched.push_back(program.PaneIds().at(pane));
         Timeline timeline;
-        Watch(demo, c.watched, timeline, AnyShown);
+        Watch(demo, watched, timeline, AnyShown);
     }
 
     if (c.closing == Closing::kEscape) {
         demo.PressEscape();
     } else {
-        demo.Click(c.closeButton);
+        demo.Click(program.Control("CLOSE"));
     }
     DWORD exitCode = STILL_ACTIVE;
     ASSERT_TRUE(demo.WaitForExit(20000, &exitCode)) << c.program << " is still running";

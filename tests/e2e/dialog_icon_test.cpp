@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "demo_watch.h"
+#include "program_facts.h"
 #include "send_from_inside.h"
 
 namespace {
 
-const char* const kProgramNames[] = {"Mutex", "Vestrel", "Semaphore", "Event"};
-
-class DialogIcon : public testing::TestWithParam<const char*> {};
+class DialogIcon : public testing::TestWithParam<std::string> {};
 
 TEST_P(DialogIcon, IsSetLargeAndSmallAndForDragging) {
     TestedDemo demo(GetParam());
@@ -29,9 +28,9 @@ TEST_P(DialogIcon, IsSetLargeAndSmallAndForDragging) {
     EXPECT_EQ(drag, big) << "dragging the minimised dialog does not show its icon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, DialogIcon, testing::ValuesIn(kProgramNames),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(Programs, DialogIcon, testing::ValuesIn(programs::Names()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
                          });
 
 }  // namespace

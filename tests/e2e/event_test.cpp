@@ -10,12 +10,14 @@
 
 #include "demo_watch.h"
 #include "pane_text.h"
+#include "program_facts.h"
 
 namespace {
 
-constexpr int kStart = 1002, kRefresh = 1001;
+const programs::Program& kEvent = programs::Named("Event");
+const int kStart = kEvent.Control("START"), kRefresh = kEvent.Control("REFRESH");
 enum Pane { kTop, kMiddle, kBottom, kPanes };
-const std::vector<int> kPaneIds = {1005, 1004, 1003};  // top, middle, bottom
+const std::vector<int> kPaneIds = kEvent.PaneIds();  // top, middle, bottom
 const std::string kAllH = Repeat('H', kCells);
 
 // Within one run: the bottom writer's first letter comes after both others showed their 256th,

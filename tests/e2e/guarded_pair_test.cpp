@@ -8,6 +8,7 @@
 
 #include "demo_watch.h"
 #include "pane_text.h"
+#include "program_facts.h"
 
 namespace {
 
@@ -19,10 +20,19 @@ struct PairDemo {
 
 void PrintTo(const PairDemo& demo, std::ostream* out) { *out << demo.name; }
 
-const PairDemo kPairDemos[] = {
-    {"Mutex", 1007, 1006, 1003, 1002, 1000, 0},
-    {"Vestrel", 1000, 1002, 1007, 1005, 1003, 'I'},
-};
+// The control numbers from the program table; the background as this test expects it.
+PairDemo Pair(const char* name, char background) {
+    const programs::Program& program = programs::Named(name);
+    return {name,
+            program.PaneIds().front(),
+            program.PaneIds().back(),
+            program.Control("LOCK"),
+            program.Control("UNLOCK"),
+            program.Control("REFRESH"),
+            background};
+}
+
+const PairDemo kPairDemos[] = {Pair("Mutex", 0), Pair("Vestrel", 'I')};
 
 constexpr int kTop = 0, kBottom = 1;
 const char kLetter[] = {'W', 'D'};  // the letter of each pane's writers

@@ -1,11 +1,13 @@
 // Reads the resources back from each built program and compares them with what the program is
 // meant to carry: the main dialog template IDD_MAIN, the icon group IDI_APP with its nine
-// images, and the version resource. One row of expected values per program.
+// images, and the version resource. One row of expected values per program. Then the program
+// table (Thread/programs.json) against the built dialogs.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -353,8 +358,20 @@ constexpr ExpectedIconImage kIconImages[] = {
 // ---------------------------------------------------------------------------------------------
 // Access to a program's resources.
 
-std::string ExePath(const Program& program) {
-    return std::string(DEMO_DIR) + "/" + program.name + ".exe";
+std::string ExePath(const std::string& name) { return std::string(DEMO_DIR) + "/" + name + ".exe"; }
+
+// The program's module, loaded for its resources only; null (with the reason added to the test's
+// failures) when it cannot be.
+HMODULE LoadResources(const std::string& path) {
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << path << " not found";
+        return nullptr;
+    }
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) ADD_FAILURE() << path << " cannot be loaded, error " << GetLastError();
+    return module;
 }
 
 BOOL CALLBACK AddLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR list) {
@@ -391,16 +408,9 @@ Bytes Resource(HMODULE module, LPCSTR type, WORD id, WORD language) {
 class ProgramResources : public testing::TestWithParam<Program> {
 protected:
     void SetUp() override {
-        path_ = ExePath(GetParam());
-        if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            FAIL() << path_ << " not found";
-        }
-        module_ = LoadLibraryExA(path_.c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        if (module_ == nullptr) {
-            module_ = LoadLibraryExA(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        }
-        ASSERT_NE(module_, nullptr) << path_ << " cannot be loaded, error " << GetLastError();
+        path_ = ExePath(GetParam().name);
+        module_ = LoadResources(path_);
+        ASSERT_NE(module_, nullptr);
     }
     void TearDown() override {
         if (module_ != nullptr) FreeLibrary(module_);
@@ -638,6 +648,74 @@ TEST_P(ProgramResources, VersionResource) {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) {
                              return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// The program table against the built dialog: its caption is the program's name; its buttons are
+// the table's, captions and numbers, in the order a person sees them (left to right); its text
+// panes are the table's, top to bottom.
+
+class ProgramTableRow : public testing::TestWithParam<std::string> {};
+
+TEST(ProgramTable, EveryProgramHasItsExpectedResourcesHere) {
+    ExpectEveryProgramCovered(
+        kPrograms, [](const Program& p) { return p.name; }, "kPrograms");
+}
+
+// "CAPTION 1003" per button, left to right; "1007" per pane, top to bottom.
+std::vector<std::string> Buttons(std::vector<Control> controls) {
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const Control& a, const Control& b) { return a.x < b.x; });
+    std::vector<std::string> buttons;
+    for (const Control& c : controls) {
+        if (c.windowClass == NameOrOrdinal::Ordinal(kButtonAtom)) {
+            buttons.push_back(c.title.text + " " + std::to_string(c.id));
+        }
+    }
+    return buttons;
+}
+std::vector<std::string> Panes(std::vector<Control> controls) {
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const Control& a, const Control& b) { return a.y < b.y; });
+    std::vector<std::string> panes;
+    for (const Control& c : controls) {
+        if (c.windowClass == NameOrOrdinal::Ordinal(kStaticAtom)) {
+            panes.push_back(std::to_string(c.id));
+        }
+    }
+    return panes;
+}
+
+TEST_P(ProgramTableRow, AgreesWithTheBuiltDialog) {
+    const programs::Program& program = programs::Named(GetParam());
+    HMODULE module = LoadResources(ExePath(program.name));
+    ASSERT_NE(module, nullptr);
+    std::vector<WORD> languages = Languages(module, RT_DIALOG, kDialogId);
+    ASSERT_EQ(languages.size(), 1u) << "languages of dialog " << kDialogId;
+    Bytes bytes = Resource(module, RT_DIALOG, kDialogId, languages[0]);
+    ASSERT_NE(bytes.data, nullptr) << "no dialog " << kDialogId;
+    Dialog dialog;
+    try {
+        dialog = DialogTemplateParser(bytes.data, bytes.size).Parse();
+    } catch (const std::runtime_error& e) {
+        FreeLibrary(module);
+        FAIL() << "dialog " << kDialogId << ": " << e.what();
+    }
+    FreeLibrary(module);
+
+    std::vector<std::string> buttons, panes;
+    for (const programs::Button& button : program.buttons) {
+        buttons.push_back(button.caption + " " + std::to_string(button.control));
+    }
+    for (const programs::Pane& pane : program.panes) panes.push_back(std::to_string(pane.control));
+    EXPECT_EQ(dialog.title, program.name) << "the dialog's caption";
+    EXPECT_EQ(Buttons(dialog.controls), buttons) << "the buttons, left to right";
+    EXPECT_EQ(Panes(dialog.controls), panes) << "the panes, top to bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTableRow, testing::ValuesIn(programs::Names()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
                          });
 
 }  // namespace

@@ -12,13 +12,16 @@
 
 #include "demo_watch.h"
 #include "pane_text.h"
+#include "program_facts.h"
 
 namespace {
 
-constexpr int kOne = 1002, kTwo = 1003, kThree = 1004, kRefresh = 1001;
+const programs::Program& kSemaphore = programs::Named("Semaphore");
+const int kOne = kSemaphore.Control("ONE"), kTwo = kSemaphore.Control("TWO"),
+          kThree = kSemaphore.Control("THREE"), kRefresh = kSemaphore.Control("REFRESH");
 constexpr int kPanes = 3;
-const std::vector<int> kPaneIds = {1007, 1006, 1005};  // top, middle, bottom
-const char kLetter[kPanes] = {'O', 'T', 'H'};          // each pane's writer's letter
+const std::vector<int> kPaneIds = kSemaphore.PaneIds();  // top, middle, bottom
+const char kLetter[kPanes] = {'O', 'T', 'H'};            // each pane's writer's letter
 
 int PaneOf(char letter) {
     const char* found = std::find(kLetter, kLetter + kPanes, letter);

@@ -8,6 +8,8 @@
 
 #include "clock.h"
 #include "demo_watch.h"
+#include "program_facts.h"
+#include "table_coverage.h"
 
 namespace {
 
@@ -19,33 +21,41 @@ constexpr DWORD kLateEndMs = 20000;
 
 struct CloseCase {
     const char* program;
-    int startButton;  // starts two or three writers without a guard, or with a unit each
+    const char* startButton;  // starts two or three writers without a guard, or with a unit each
     int clicks;
-    std::vector<int> panes;  // the start button's writers' panes
-    int closeButton;
+    std::vector<int> panes;  // the start button's writers' panes (0: the top one)
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.program; }
 
 const CloseCase kCloseCases[] = {
-    {"Mutex", 1002, 50, {1007, 1006}, 1001},            // UNLOCK: 100 writers
-    {"Vestrel", 1005, 50, {1000, 1002}, 1001},          // UNLOCK: 100 writers
-    {"Semaphore", 1004, 33, {1007, 1006, 1005}, 1000},  // THREE: 99 writers
-    {"Event", 1002, 50, {1005, 1004}, 1000},            // START: 100 writers, 50 waiting
+    {"Mutex", "UNLOCK", 50, {0, 1}},        // 100 writers
+    {"Vestrel", "UNLOCK", 50, {0, 1}},      // 100 writers
+    {"Semaphore", "THREE", 33, {0, 1, 2}},  // 99 writers
+    {"Event", "START", 50, {0, 1}},         // 100 writers, 50 waiting
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};
 
+// Runs alone too (RUN_SERIAL), as every test here, though it shows no window.
+TEST(CloseAsPersonCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kCloseCases, [](const CloseCase& c) { return c.program; }, "kCloseCases");
+}
+
 TEST_P(CloseAsPerson, EndsTheProgramSoon) {
     const CloseCase& c = GetParam();
+    const programs::Program& program = programs::Named(c.program);
     TestedDemo demo(c.program);
     ASSERT_TRUE(demo.Ok());
-    for (int i = 0; i < c.clicks; ++i) demo.Click(c.startButton);
+    for (int i = 0; i < c.clicks; ++i) demo.Click(program.Control(c.startButton));
+    std::vector<int> panes;
+    for (int pane : c.panes) panes.push_back(program.PaneIds().at(pane));
     Timeline timeline;
-    ASSERT_TRUE(Watch(demo, c.panes, timeline, AnyShown));
+    ASSERT_TRUE(Watch(demo, panes, timeline, AnyShown));
 
     double pressed = NowMs();
-    ASSERT_TRUE(demo.ClickAsPerson(c.closeButton)) << demo.Error();
+    ASSERT_TRUE(demo.ClickAsPerson(program.Control("CLOSE"))) << demo.Error();
     DWORD exitCode = STILL_ACTIVE;
     bool endedSoon = demo.WaitForExit(kEndsWithinMs, &exitCode);
     bool ended = endedSoon || demo.WaitForExit(kLateEndMs, &exitCode);

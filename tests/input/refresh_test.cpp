@@ -14,10 +14,13 @@
 #include "clock.h"
 #include "demo_watch.h"
 #include "pane_text.h"
+#include "program_facts.h"
 
 namespace {
 
-constexpr int kRefresh = 1001, kStart = 1002, kBottomPane = 1003;
+const programs::Program& kEvent = programs::Named("Event");
+const int kRefresh = kEvent.Control("REFRESH"), kStart = kEvent.Control("START"),
+          kBottomPane = kEvent.PaneIds().back();
 constexpr int kRuns = 20;  // forty O and T writers
 // The twenty STARTs come while the first H writer still has this many letters to write.
 constexpr size_t kLettersLeft = 96;

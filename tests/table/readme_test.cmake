@@ -1,0 +1,35 @@
+# cmake -DSOURCE_DIR=<repository> -P readme_test.cmake: README.md's table of programs has one row
+# per program of Thread/programs.json, in the table's order, saying what the table says: the
+# buttons that start writers, left to right, and the "What you see" sentence.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${SOURCE_DIR}/Thread/programs.json json)
+file(READ ${SOURCE_DIR}/README.md readme)
+# The rows as one text (a sentence may hold a semicolon, which a CMake list would split at).
+set(expected "| Program | Buttons | What you see |\n|---|---|---|\n")
+string(JSON count LENGTH "${json}" programs)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    string(JSON name GET "${json}" programs ${i} name)
+    string(JSON see GET "${json}" programs ${i} see)
+    string(JSON buttons LENGTH "${json}" programs ${i} buttons)
+    math(EXPR last_button "${buttons} - 1")
+    set(starting "")
+    foreach(b RANGE ${last_button})
+        string(JSON writers LENGTH "${json}" programs ${i} buttons ${b} writers)
+        if(writers GREATER 0)
+            string(JSON caption GET "${json}" programs ${i} buttons ${b} caption)
+            list(APPEND starting ${caption})
+        endif()
+    endforeach()
+    list(JOIN starting ", " starting)
+    string(APPEND expected "| `${name}` | ${starting} | ${see} |\n")
+endforeach()
+string(APPEND expected "\n")
+
+string(FIND "${readme}" "${expected}" found)
+if(found LESS 0)
+    message("README.md has no table of programs that reads, as Thread/programs.json says:\n"
+        "${expected}")
+    message(FATAL_ERROR "README.md's table of programs disagrees with Thread/programs.json")
+endif()
+message("README.md's rows agree with Thread/programs.json")
