@@ -1,12 +1,13 @@
 // record: runs a demo program, performs the steps, and writes what its panes showed.
 //
-//   record <folder> <program.exe> <step>...
+//   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>...
 //
-// A step is a button's caption, pressed as BM_CLICK does, or a pause such as +1.5s. Every pane
-// is sampled about every millisecond from before the first press until the writers have
-// finished; then CLOSE is pressed. The folder (made if need be) gets samples.tsv (the raw
-// samples), trace.json and the chart's data files (chart-data/*.dat, for chart.gp). Progress goes
-// to stdout, one line each; errors to stderr.
+// (command_line.h says each part.) A step is a button's caption, pressed as BM_CLICK does, or a
+// pause such as +1.5s; the steps are checked against the program table as ./record checks them,
+// with the same words and exit code 2. Every pane is sampled about every millisecond from before
+// the first press until the writers have finished; then CLOSE is pressed. The folder (made if
+// need be) gets samples.tsv (the raw samples), trace.json and the chart's data files
+// (chart-data/*.dat, for chart.gp). Progress goes to stdout, one line each; errors to stderr.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
 // taken, the writers did not finish or the program did not end, 2 on a malformed command line.
@@ -24,6 +25,7 @@
 #include "derive.h"
 #include "pane_sampler.h"
 #include "process_threads.h"
+#include "command_line.h"
 #include "steps.h"
 #include "timeline.h"
 #include "trace.h"
@@ -174,35 +176,30 @@ private:
     std::string m_error;
 };
 
+// <Program>.exe in record.exe's own folder.
+std::string ProgramBeside(const std::string& program) {
+    char self[MAX_PATH];
+    DWORD length = ::GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string folder(self, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + program + ".exe";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Lines end in \n, as the scripts that read them expect.
     _setmode(_fileno(stdout), _O_BINARY);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: record <folder> <program.exe> <step>...\n");
+    recorder::CommandLine line;
+    std::string lineError;
+    if (!recorder::ParseCommandLine({argv + 1, argv + argc}, &line, &lineError)) {
+        std::fprintf(stderr, "record: %s\n", lineError.c_str());
         return 2;
     }
-    std::string folder = argv[1];
+    const std::string& folder = line.folder;
     ::CreateDirectoryA(folder.c_str(), nullptr);  // as a console user names a new one
-    std::vector<Step> steps;
-    int presses = 0;
-    for (int i = 3; i < argc; ++i) {
-        Step step;
-        std::string error;
-        if (!recorder::ParseStep(argv[i], &step, &error)) {
-            std::fprintf(stderr, "record: %s\n", error.c_str());
-            return 2;
-        }
-        steps.push_back(step);
-        presses += !step.button.empty();
-    }
-    if (presses == 0) {
-        std::fprintf(stderr, "record: no button among the steps\n");
-        return 2;
-    }
+    const std::vector<Step>& steps = line.steps;
 
-    DemoProcess demo(argv[2]);
+    DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe);
     if (!demo.Ok()) return Fail(demo.Error());
     const recorder::ProgramFacts* facts = recorder::FindProgram(demo.Caption());
     if (facts == nullptr) return Fail("no program called \"" + demo.Caption() + "\"");
