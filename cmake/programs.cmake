@@ -88,9 +88,14 @@ function(programs_cxx_bool out value)
     endif()
 endfunction()
 
-# A C++ character literal of a one-letter text; where says whose.
+# A C++ character literal of a one-letter text; where says whose. pattern: what the letter may be
+# (one capital letter unless given).
 function(programs_cxx_letter out text where)
-    if(NOT text MATCHES "^[A-Z]$")
+    set(pattern "^[A-Z]$")
+    if(ARGC GREATER 3)
+        set(pattern "${ARGV3}")
+    endif()
+    if(NOT text MATCHES "${pattern}")
         programs_fail("${where}" "\"${text}\" is not one capital letter")
     endif()
     set(${out} "'${text}'" PARENT_SCOPE)
@@ -124,7 +129,8 @@ foreach(p RANGE ${last_program})
     if(background STREQUAL "")
         set(background_cxx 0)
     else()
-        programs_cxx_letter(background_cxx "${background}" "${at}: background")
+        # A dot too: ReadWrite's buffer of dots, which no writer's letter is.
+        programs_cxx_letter(background_cxx "${background}" "${at}: background" "^[A-Z.]$")
         list(APPEND letters_with_colour "${background}")
     endif()
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "display_gate.h"
+#include "stoppable_wait.h"
 
 writer::TextBuffer g_buffer;
 
@@ -70,7 +71,13 @@ bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {
 
 unsigned long DisplayGateBreaths() { return g_displayGate.Breaths(); }
 
-void RequestWritersStop() { g_writers.RequestStop(); }
+// The roster first: a writer that a stoppable wait lets go finds the request.
+void RequestWritersStop() {
+    g_writers.RequestStop();
+    StopStoppableWaits();
+}
+
+int LiveWriters() { return g_writers.Live(); }
 
 void StopWriters() {
     RequestWritersStop();

@@ -48,8 +48,12 @@ UINT RunWriter(LPVOID pane, char letter, Steps steps = {}) {
 // Any thread.
 unsigned long DisplayGateBreaths();
 
-// Asks every writer to stop at its next letter and returns at once. User-interface thread.
+// Asks every writer to stop at its next letter, ends their stoppable waits (stoppable_wait.h)
+// and returns at once. User-interface thread.
 void RequestWritersStop();
+
+// How many writers have been started and not yet returned. User-interface thread.
+int LiveWriters();
 
 // Asks every writer to stop and waits until all have returned, handling the messages they send
 // to their panes meanwhile. User-interface thread only, while the panes' windows still exist.

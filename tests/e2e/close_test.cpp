@@ -21,6 +21,7 @@ struct CloseCase {
     // Close once one of these panes (0: the top one) shows letters; none: at once.
     std::vector<int> watched;
     Closing closing;
+    const char* thenButton = nullptr;  // pressed once after the clicks, as SIGNAL lets writers go
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
@@ -39,6 +40,22 @@ const CloseCase kCloseCases[] = {
     // Clicks handled before the earlier clicks' writer threads have begun.
     {"SemaphoreQuickClicks", "Semaphore", "ONE", 5, {0, 1, 2}, Closing::kCloseButton},
     {"EventQuickStarts", "Event", "START", 5, {0}, Closing::kCloseButton},
+    // Writers that wait for ever by design: a deadlock, and writers that no SIGNAL reaches.
+    {"DeadlockCrossed", "Deadlock", "CROSSED", 1, {0, 1}, Closing::kCloseButton},
+    {"DeadlockCrossedEscape", "Deadlock", "CROSSED", 1, {0, 1}, Closing::kEscape},
+    {"DeadlockBackoffTwice", "Deadlock", "BACKOFF", 2, {0, 1}, Closing::kCloseButton},
+    {"BroadcastAutoTwoLeftWaiting",
+     "Broadcast",
+     "AUTO",
+     1,
+     {0, 1, 2},
+     Closing::kCloseButton,
+     "SIGNAL"},
+    {"BroadcastManualTwiceEscape", "Broadcast", "MANUAL", 2, {0, 1, 2}, Closing::kEscape, "SIGNAL"},
+    {"ReadWriteSharedTwice", "ReadWrite", "SHARED", 2, {0, 1, 2}, Closing::kCloseButton},
+    {"ReadWriteExclusiveEscape", "ReadWrite", "EXCLUSIVE", 2, {0, 1, 2}, Closing::kEscape},
+    // The writer still in its half second before it asks for the lock.
+    {"ReadWriteBeforeTheWriterAsks", "ReadWrite", "NONE", 1, {}, Closing::kCloseButton},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
@@ -53,6 +70,7 @@ TEST_P(CloseTest, EndsTheProgramAtOnce) {
     const programs::Program& program = programs::Named(c.program);
     TestedDemo demo(c.program);
     for (int i = 0; i < c.clicks; ++i) demo.Click(program.Control(c.startButton));
+    if (c.thenButton != nullptr) demo.Click(program.Control(c.thenButton));
     if (!c.watched.empty()) {
         std::vector<int> watched;
         for (int pane : c.watched) watched.push_back(program.PaneIds().at(pane));

@@ -63,6 +63,38 @@ public:
           threadsBeforeWriters(CountThreads(process.ProcessId())),
           panes(std::move(paneIds)),
           background(background) {}
+    // The program's panes as a person finds them: by position, top first.
+    explicit DemoWatch(const std::string& name, char background = 0)
+        : process(name),
+          threadsBeforeWriters(CountThreads(process.ProcessId())),
+          panes(process.PaneIds()),
+          background(background) {}
+
+    // The number of the button with this caption; fails the test when the dialog has none.
+    int Button(const std::string& caption) const {
+        int id = process.ButtonId(caption);
+        if (id == 0) ADD_FAILURE() << "no button " << caption;
+        return id;
+    }
+    // Presses the button with this caption (a sent click, handled when this returns).
+    void Press(const std::string& caption) const { process.Click(Button(caption)); }
+
+    // Records the panes for the time given, failing the test at the first reading that does not
+    // keep to stays; false then.
+    template <class Predicate>
+    bool Keeps(double ms, Predicate stays) {
+        bool kept = true;
+        SamplePanes(
+            process, panes,
+            [&](const Snapshot& now, double) {
+                if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
+                kept = stays(now);
+                if (!kept) ADD_FAILURE() << "the panes show:" << Describe(now);
+                return !kept;
+            },
+            ms);
+        return kept;
+    }
 
     // Records the panes until done holds; false when it did not within the watch's time-out.
     template <class Predicate>

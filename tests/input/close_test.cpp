@@ -24,15 +24,20 @@ struct CloseCase {
     const char* startButton;  // starts two or three writers without a guard, or with a unit each
     int clicks;
     std::vector<int> panes;  // the start button's writers' panes (0: the top one)
+    // Pressed as often after the clicks, as SIGNAL lets writers go; null: none.
+    const char* thenButton = nullptr;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.program; }
 
 const CloseCase kCloseCases[] = {
-    {"Mutex", "UNLOCK", 50, {0, 1}},        // 100 writers
-    {"Vestrel", "UNLOCK", 50, {0, 1}},      // 100 writers
-    {"Semaphore", "THREE", 33, {0, 1, 2}},  // 99 writers
-    {"Event", "START", 50, {0, 1}},         // 100 writers, 50 waiting
+    {"Mutex", "UNLOCK", 50, {0, 1}},                   // 100 writers
+    {"Vestrel", "UNLOCK", 50, {0, 1}},                 // 100 writers
+    {"Semaphore", "THREE", 33, {0, 1, 2}},             // 99 writers
+    {"Event", "START", 50, {0, 1}},                    // 100 writers, 50 waiting
+    {"Deadlock", "BACKOFF", 50, {0, 1}},               // 100 writers, backing off
+    {"Broadcast", "MANUAL", 33, {0, 1, 2}, "SIGNAL"},  // 99 writers
+    {"ReadWrite", "NONE", 33, {0, 1, 2}},              // 66 readers, 33 writers in turn
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};
@@ -49,6 +54,9 @@ TEST_P(CloseAsPerson, EndsTheProgramSoon) {
     TestedDemo demo(c.program);
     ASSERT_TRUE(demo.Ok());
     for (int i = 0; i < c.clicks; ++i) demo.Click(program.Control(c.startButton));
+    for (int i = 0; c.thenButton != nullptr && i < c.clicks; ++i) {
+        demo.Click(program.Control(c.thenButton));
+    }
     std::vector<int> panes;
     for (int pane : c.panes) panes.push_back(program.PaneIds().at(pane));
     Timeline timeline;

@@ -1,0 +1,121 @@
+// The steps that Deadlock's writers take before and after their letters. Each writer takes its
+// first mutex, says in its pane what it holds and what it waits for, pauses, and takes its
+// second; after its pass it gives both back. How it waits for its second is its click's lesson:
+// for ever (ORDERED, CROSSED), or for a moment before it backs off and starts again (BACKOFF).
+// Every wait here also ends at the stop request (stoppable_wait.h), since a deadlock never does.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "../common/own_random.h"
+#include "../common/stoppable_wait.h"
+#include "../common/writer.h"
+
+// One of the program's two mutexes, with the name its writers' panes give it; a copy for each
+// writer thread.
+struct NamedMutex {
+    HANDLE handle;
+    char name;
+};
+
+// Where CROSSED's two writers meet: each, holding its first mutex, waits until the other holds
+// its own first as well, so that the deadlock is certain and not a matter of timing. A CROSSED
+// writer that holds its first mutex keeps it until the program stops (it waits for the other's
+// for ever), so in the program's life one writer of each side ever arrives, and the meeting is
+// never reset. Made before any writer and closed after the last; its writer threads use it.
+class Rendezvous {
+public:
+    Rendezvous() {
+        for (HANDLE& arrived : m_arrived) arrived = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~Rendezvous() {
+        for (HANDLE arrived : m_arrived) ::CloseHandle(arrived);
+    }
+    Rendezvous(const Rendezvous&) = delete;
+    Rendezvous& operator=(const Rendezvous&) = delete;
+
+    // Says that this side (0 or 1) has arrived and waits for the other; false when the writers
+    // were asked to stop first. Writer threads.
+    bool Meet(int side) {
+        ::SetEvent(m_arrived[side]);
+        return WaitUnlessStopped(m_arrived[1 - side]) == WaitResult::kTaken;
+    }
+
+private:
+    HANDLE m_arrived[2];
+};
+
+// How a writer waits for its second mutex.
+enum class SecondWait {
+    kForever,            // ORDERED
+    kMeetThenForever,    // CROSSED: first the rendezvous
+    kBackOffAfterAWhile  // BACKOFF
+};
+
+// A Deadlock writer's BEFORE and AFTER steps: its two mutexes in the order it takes them, and
+// which of them it holds. Made and used on the writer's own thread.
+class TwoMutexes {
+public:
+    static constexpr DWORD kHoldingPauseMs = 100;  // between the first mutex and the second
+    static constexpr DWORD kBackOffAfterMs = 50;   // BACKOFF's longest wait for the second
+    static constexpr unsigned kRetryPauseMs[2] = {10, 60};  // BACKOFF's pause before a retry
+
+    TwoMutexes(void* pane, NamedMutex first, NamedMutex second, SecondWait wait,
+               Rendezvous* meeting = nullptr, int side = 0)
+        : m_pane(pane),
+          m_first(first),
+          m_second(second),
+          m_wait(wait),
+          m_meeting(meeting),
+          m_side(side) {}
+
+    // Returns holding both mutexes, or at the stop request holding what it then holds.
+    void Before() {
+        while (TakeFirst()) {
+            ShowInPane("holds " + std::string(1, m_first.name) + ", waits for " + m_second.name);
+            if (m_wait == SecondWait::kMeetThenForever && !m_meeting->Meet(m_side)) return;
+            if (!PauseUnlessStopped(kHoldingPauseMs)) return;
+            bool backsOff = m_wait == SecondWait::kBackOffAfterAWhile;
+            if (TakeSecond(backsOff ? kBackOffAfterMs : INFINITE) != WaitResult::kTimedOut) return;
+            BackOff();
+            if (!PauseUnlessStopped(m_random.Between(kRetryPauseMs[0], kRetryPauseMs[1]))) return;
+        }
+    }
+
+    void After() {
+        if (m_holdsSecond) ::ReleaseMutex(m_second.handle);
+        if (m_holdsFirst) ::ReleaseMutex(m_first.handle);
+    }
+
+private:
+    // The writer's waits for its mutexes: for ever for the first, for the time given for the
+    // second; both end at the stop request too.
+    bool TakeFirst() {
+        m_holdsFirst = WaitUnlessStopped(m_first.handle) == WaitResult::kTaken;
+        return m_holdsFirst;
+    }
+    WaitResult TakeSecond(DWORD timeoutMs) {
+        WaitResult second = WaitUnlessStopped(m_second.handle, timeoutMs);
+        m_holdsSecond = second == WaitResult::kTaken;
+        return second;
+    }
+
+    // BACKOFF's retry: gives the first mutex back, so that the other writer can take both.
+    void BackOff() {
+        ::ReleaseMutex(m_first.handle);
+        m_holdsFirst = false;
+        ShowInPane("backs off");
+    }
+
+    void ShowInPane(const std::string& text) { Win32Writers().SetText(m_pane, text.c_str()); }
+
+    void* m_pane;
+    NamedMutex m_first, m_second;
+    SecondWait m_wait;
+    Rendezvous* m_meeting;
+    int m_side;
+    OwnRandom m_random;  // seeded on the writer's own thread, where the steps are made
+    bool m_holdsFirst = false, m_holdsSecond = false;
+};

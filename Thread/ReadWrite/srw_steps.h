@@ -1,0 +1,32 @@
+// The steps that ReadWrite's readers and its writer take before and after their pass: the
+// program's one slim reader/writer lock, taken shared or exclusive and given back after the pass,
+// and the writer's late start. The lock's waits are not stoppable: a holder stops at its next
+// cell and gives the lock back, which ends them.
+#pragma once
+
+#include <windows.h>
+
+#include "../common/stoppable_wait.h"
+
+// A reader's or the writer's BEFORE and AFTER steps, on its own thread: the lock held shared, or
+// exclusive, for the whole pass.
+struct SharedHold {
+    SRWLOCK* lock;
+    void Before() { ::AcquireSRWLockShared(lock); }
+    void After() { ::ReleaseSRWLockShared(lock); }
+};
+
+struct ExclusiveHold {
+    SRWLOCK* lock;
+    void Before() { ::AcquireSRWLockExclusive(lock); }
+    void After() { ::ReleaseSRWLockExclusive(lock); }
+};
+
+// The writer starts this long after its click's readers, so that they hold the lock before it
+// asks: a lock may make new shared requests wait behind a waiting exclusive one (Wine's does),
+// and the lesson must not depend on that. The pause is on the writer's own thread, so the click
+// returns at once, every click gets its own, and the stop request ends it.
+constexpr DWORD kWriterStartsAfterMs = 500;
+
+// Called on the writer's thread, before its routine proper begins.
+inline void StartLater() { PauseUnlessStopped(kWriterStartsAfterMs); }

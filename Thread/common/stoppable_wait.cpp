@@ -1,0 +1,29 @@
+#include "stoppable_wait.h"
+
+namespace {
+// Manual-reset, so that one stop request ends every wait, and made at its first use, by whichever
+// thread comes first.
+HANDLE StopEvent() {
+    static const HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return event;
+}
+}  // namespace
+
+WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs) {
+    HANDLE objects[2] = {object, StopEvent()};
+    switch (::WaitForMultipleObjects(2, objects, FALSE, timeoutMs)) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED_0:  // an abandoned mutex is owned too
+            return WaitResult::kTaken;
+        case WAIT_TIMEOUT:
+            return WaitResult::kTimedOut;
+        default:
+            return WaitResult::kStopped;
+    }
+}
+
+bool PauseUnlessStopped(DWORD milliseconds) {
+    return ::WaitForSingleObject(StopEvent(), milliseconds) == WAIT_TIMEOUT;
+}
+
+void StopStoppableWaits() { ::SetEvent(StopEvent()); }

@@ -1,0 +1,25 @@
+// Waits of writer threads that the stop request ends as well: for a wait that may last for ever by
+// design (two writers deadlocked on each other's mutex, a writer whose event nobody sets), the
+// writer waits for its object and the stop event together. RequestWritersStop sets the stop
+// event, once, and it stays set until the process ends.
+#pragma once
+
+#include <windows.h>
+
+enum class WaitResult {
+    kTaken,     // the object was signalled; a mutex is now the caller's
+    kTimedOut,  // the time given passed first
+    kStopped,   // the writers were asked to stop
+};
+
+// Waits until object (a mutex, an event) is signalled, timeoutMs pass or the writers are asked to
+// stop. When both are signalled, the object is taken, so that a mutex the caller now owns is
+// known to it. Writer threads.
+WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs = INFINITE);
+
+// Pauses for milliseconds; false when the writers were asked to stop before the pause ended,
+// which ends it at once. Writer threads.
+bool PauseUnlessStopped(DWORD milliseconds);
+
+// Ends every stoppable wait, now and later. Any thread; RequestWritersStop calls it.
+void StopStoppableWaits();
