@@ -72,8 +72,10 @@ function showPanes(t) {
       if (c === (view.shown[cell] ?? '')) continue;
       const span = view.spans[cell];
       span.textContent = c;
-      span.style.background = c ? cellColour(colours, c) : '';
-      span.style.color = c ? '#fff' : '';
+      // A blank (a message's cell, which the log does not hold) stays uncoloured.
+      const shown = c.trim() !== '';
+      span.style.background = shown ? cellColour(colours, c) : '';
+      span.style.color = shown ? '#fff' : '';
     }
     view.shown = text;
   });
