@@ -1,6 +1,7 @@
 #include "chart_data.h"
 
 #include <cstdio>
+#include <map>
 
 namespace recorder {
 namespace {
@@ -13,46 +14,77 @@ std::string Seconds(double ms, double origin) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> ChartFiles(const Story& story) {
-    std::string lanes = "# lane letter place\n";
-    std::string progress = "# seconds lane lo hi pass\n";
-    std::string waiting = "# lane from to pass\n";
-    std::string presses = "# seconds button\n";
+std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& recording) {
+    const RunLog& log = recording.log;
+    const double origin = recording.OriginMs();
+    const int paneCount = int(recording.paneControls.size());
+    std::string rows = "# row letter place \"label\"\n";
+    std::string progress = "# seconds row letters\n";
+    std::string waiting = "# row from to timed_out\n";
+    std::string reading = "# row from to\n";
+    std::string handovers = "# from row_from to row_to\n";
+    std::string presses = "# seconds number caption\n";
+    std::string lanes = "# lane place\n";
     std::string cells = "# lane cell code\n";
-    std::string notes = "# seconds lane \"text\"\n";
-    const double origin = story.originMs;
-    const int paneCount = static_cast<int>(story.panes.size());
-    for (int lane = 0; lane < paneCount; ++lane) {
-        const PaneStory& pane = story.panes[lane];
-        const std::string l = std::to_string(lane);
-        lanes += l + " " + std::string(1, pane.letter) + " " + PanePlace(lane, paneCount) + "\n";
-        for (size_t i = 0; i < pane.passes.size(); ++i) {
-            const Pass& pass = pane.passes[i];
-            if (pass.progress.empty()) continue;
-            const std::string number = std::to_string(i + 1);
-            for (const ProgressPoint& point : pass.progress) {
-                progress += Seconds(point.ms, origin) + " " + l + " " + std::to_string(point.lo) +
-                            " " + std::to_string(point.hi) + " " + number + "\n";
+
+    std::vector<int> shown = recording.ShownWriters();
+    std::map<int, int> rowOf;  // writer index -> row
+    for (size_t row = 0; row < shown.size(); ++row) rowOf[shown[row]] = int(row);
+    for (size_t row = 0; row < shown.size(); ++row) {
+        const LoggedWriter& writer = log.writers[shown[row]];
+        const std::string r = std::to_string(row);
+        int pane = recording.PaneOf(writer.paneControl);
+        rows += r + " " + std::string(1, writer.letter ? writer.letter : '?') + " " +
+                (pane >= 0 ? PanePlace(pane, paneCount) : "unknown") + " \"#" +
+                std::to_string(PressNumber(recording, writer)) + " " +
+                PressCaption(recording, writer) + "\"\n";
+        for (size_t i = 0; i < writer.stores.size(); ++i) {
+            progress +=
+                Seconds(writer.stores[i].ms, origin) + " " + r + " " + std::to_string(i + 1) + "\n";
+        }
+        progress += "\n";
+        for (const WaitingSpan& span : WaitingSpans(recording, writer)) {
+            waiting += r + " " + Seconds(span.fromMs, origin) + " " + Seconds(span.toMs, origin) +
+                       " " + (span.wait->timedOut ? "1" : "0") + "\n";
+        }
+        for (const LoggedRead& read : writer.reads) {
+            double end = read.endMs >= 0 ? read.endMs : recording.EndMs();
+            reading += r + " " + Seconds(read.beginMs, origin) + " " + Seconds(end, origin) + "\n";
+        }
+        for (const LoggedWait& wait : writer.waits) {
+            if (wait.endMs < 0 || wait.timedOut) continue;
+            double into = writer.FirstStoreMs() >= wait.endMs ? writer.FirstStoreMs() : wait.endMs;
+            for (int released : wait.releasedBy) {
+                const LoggedRelease& release = log.releases[released];
+                int from = release.writer >= 0 ? rowOf[release.writer] : -1;
+                handovers += Seconds(release.ms, origin) + " " + std::to_string(from) + " " +
+                             Seconds(into, origin) + " " + std::to_string(row) + "\n";
             }
-            progress += "\n";
-            waiting += l + " " + Seconds(pass.clickMs, origin) + " " +
-                       Seconds(pass.firstMs, origin) + " " + number + "\n";
-        }
-        for (size_t cell = 0; cell < pane.lastText.size(); ++cell) {
-            cells += l + " " + std::to_string(cell) + " " +
-                     std::to_string(static_cast<unsigned char>(pane.lastText[cell])) + "\n";
-        }
-        for (const Note& note : pane.notes) {
-            std::string text;
-            for (char c : note.text) text += c == '"' ? '\'' : c;
-            notes += Seconds(note.ms, origin) + " " + l + " \"" + text + "\"\n";
         }
     }
-    for (const Press& press : story.presses) {
-        presses += Seconds(press.ms, origin) + " " + press.button + "\n";
+    for (const LoggedPress& press : log.presses) {
+        if (press.closes) continue;  // CLOSE: the run is over
+        presses += Seconds(press.ms, origin) + " " + std::to_string(press.number) + " " +
+                   (press.caption.empty() ? "Esc" : press.caption) + "\n";
     }
-    return {{"lanes.dat", lanes},     {"progress.dat", progress}, {"waiting.dat", waiting},
-            {"presses.dat", presses}, {"cells.dat", cells},       {"notes.dat", notes}};
+    std::string extent = "# seconds\n" + Seconds(recording.EndMs(), origin) + "\n";
+    // A pane's last text cell by cell, unless it is a message of its writer's ("holds A"), which
+    // is not letters.
+    std::string letters(1, recording.background);
+    for (const LoggedWriter& writer : log.writers) letters += writer.letter;
+    for (int lane = 0; lane < paneCount; ++lane) {
+        lanes += std::to_string(lane) + " " + PanePlace(lane, paneCount) + "\n";
+        if (recording.samples.empty()) continue;
+        const std::string& text = recording.samples.back().panes[lane];
+        if (text.find_first_not_of(letters) != std::string::npos) continue;
+        for (size_t cell = 0; cell < text.size(); ++cell) {
+            cells += std::to_string(lane) + " " + std::to_string(cell) + " " +
+                     std::to_string(static_cast<unsigned char>(text[cell])) + "\n";
+        }
+    }
+    return {{"rows.dat", rows},       {"progress.dat", progress},   {"waiting.dat", waiting},
+            {"reading.dat", reading}, {"handovers.dat", handovers}, {"presses.dat", presses},
+            {"extent.dat", extent},   {"lanes.dat", lanes},         {"cells.dat", cells}};
 }
 
 }  // namespace recorder

@@ -1,31 +1,35 @@
-// A run's story as plain data files for the chart's gnuplot script: whitespace-separated
-// columns, one record a line, '#' comments at the top. Lanes are panes: lane 0 is the top pane.
-// Seconds count from the first press.
+// A recorded run as plain data files for the chart's gnuplot script (chart.gp): whitespace-
+// separated columns, one record a line, '#' comments at the top. Seconds count from the first
+// press. Rows are writers, in the trace's order (by pane, then by start); row 0 is drawn at the
+// top. Lanes are panes (lane 0 the top pane), for the panes' last texts.
 //
-//   lanes.dat     lane letter place                 e.g. "0 O top"
-//   progress.dat  seconds lane lo hi pass           one line per point; a blank line after each
-//                                                   pass (gnuplot does not join across it); lo
-//                                                   and hi are letters stored, 1..256, lo == hi
-//                                                   where the text tells exactly; pass counts
-//                                                   from 1 within the lane
-//   waiting.dat   lane from to pass                 from the press to the first sample showing
-//                                                   the pass (seconds); passes never seen have
-//                                                   no line
-//   presses.dat   seconds button                    every press, in order
-//   cells.dat     lane cell code                    the lane's last text, cell by cell from 0:
-//                                                   code is the letter's character code
-//   notes.dat     seconds lane "text"               what the texts could not tell
+//   rows.dat       row letter place "label"        e.g. 0 W top "#1 LOCK"
+//   progress.dat   seconds row letters             each store: letters stored so far; a blank
+//                                                  line after each writer (gnuplot does not join
+//                                                  across it)
+//   waiting.dat    row from to timed_out           each waiting span (see recording.h); 1 where
+//                                                  it timed out
+//   reading.dat    row from to                     each reading of a reader, its pass
+//   handovers.dat  from row_from to row_to         a release (its writer's row) and the start of
+//                                                  what it let begin (the waiter's row); releases
+//                                                  by the user-interface thread have row -1
+//   presses.dat    seconds number caption          every press but the close, in order
+//   extent.dat     seconds                         the run's end (recording.h's EndMs)
+//   lanes.dat      lane place                      the panes, top first
+//   cells.dat      lane cell code                  each pane's last sampled text, cell by cell
+//                                                  from 0: code is the letter's character code;
+//                                                  none for a text that is a writer's message
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "timeline.h"
+#include "recording.h"
 
 namespace recorder {
 
 // The files above: name and content.
-std::vector<std::pair<std::string, std::string>> ChartFiles(const Story& story);
+std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& recording);
 
 }  // namespace recorder

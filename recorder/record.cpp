@@ -1,16 +1,23 @@
-// record: runs a demo program, performs the steps, and writes what its panes showed.
+// record: runs a demo program with its event log on, performs the steps, and writes what
+// happened, from the threads' own log, and what its panes showed.
 //
 //   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>...
 //
 // (command_line.h says each part.) A step is a button's caption, pressed as BM_CLICK does, or a
 // pause such as +1.5s; the steps are checked against the program table as ./record checks them,
-// with the same words and exit code 2. Every pane is sampled about every millisecond from before
-// the first press until the writers have finished; then CLOSE is pressed. The folder (made if
-// need be) gets samples.tsv (the raw samples), trace.json and the chart's data files
-// (chart-data/*.dat, for chart.gp). Progress goes to stdout, one line each; errors to stderr.
+// with the same words and exit code 2. The program
+// logs into <folder>/events.live (THREAD_DEMO_EVENTS); every pane is sampled about every
+// millisecond from before the first press until the log says that every writer has ended (or,
+// for a press whose writers may never end, until the last step); then CLOSE is pressed, and the
+// program is killed only should it not end. The folder gets events.log (the log, as long as what
+// was logged), samples.tsv (the samples), trace.json and the chart's data files
+// (chart-data/*.dat, for chart.gp) and replay.html, the run's replay page, which is then opened in
+// the default browser unless --no-open says not to. Every sampled text is checked against the log
+// (sample_check.h). Progress goes to stdout, one line each; errors to stderr.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
-// taken, the writers did not finish or the program did not end, 2 on a malformed command line.
+// taken, the writers did not finish, the program did not end, or a sample contradicts the log;
+// 2 on a malformed command line.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -21,27 +28,28 @@
 #include <vector>
 
 #include "chart_data.h"
-#include "demo_process.h"
-#include "derive.h"
-#include "pane_sampler.h"
-#include "process_threads.h"
 #include "command_line.h"
+#include "clock.h"
+#include "demo_process.h"
+#include "event_log_format.h"
+#include "pane_sampler.h"
+#include "program_facts.h"
+#include "recording.h"
+#include "replay_files.h"
+#include "sample_check.h"
 #include "steps.h"
-#include "timeline.h"
 #include "trace.h"
 
 namespace {
 
-using recorder::Press;
 using recorder::Sample;
 using recorder::Step;
 
 // How long the writers may take after the last step; a pass takes about 3 s.
 constexpr double kFinishBoundMs = 120000;
-// How often the threads are counted: often enough to end promptly, rarely enough that the
-// sampling hardly notices.
-constexpr double kThreadCheckMs = 20;
-// Sampling goes on this long after the last writer has gone: its last text is already in the
+// How often the log is read to see whether the writers have ended.
+constexpr double kLogCheckMs = 20;
+// Sampling goes on this long after the last writer has ended: its last text is already in the
 // window system then, so this only shows that nothing changes any more.
 constexpr double kSettleMs = 200;
 constexpr DWORD kCloseTimeoutMs = 30000;
@@ -61,7 +69,7 @@ void Say(const std::string& line) {
 
 std::string Seconds(double ms) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", ms / 1000);
+    std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
     return text;
 }
 
@@ -90,33 +98,80 @@ std::string SamplesTsv(const std::vector<Sample>& samples, double originMs, int 
     return out;
 }
 
+// The program's log file, mapped for reading while the program writes it.
+class LogView {
+public:
+    explicit LogView(const std::string& path) {
+        m_file = ::CreateFileA(path.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_file == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER size;
+        if (!::GetFileSizeEx(m_file, &size)) return;
+        m_mapping = ::CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (m_mapping == nullptr) return;
+        m_view = ::MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
+        if (m_view != nullptr) m_size = size_t(size.QuadPart);
+    }
+    ~LogView() {
+        if (m_view != nullptr) ::UnmapViewOfFile(m_view);
+        if (m_mapping != nullptr) ::CloseHandle(m_mapping);
+        if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
+    }
+    LogView(const LogView&) = delete;
+    LogView& operator=(const LogView&) = delete;
+
+    bool Ok() const { return m_view != nullptr; }
+    recorder::RunLog Decode() const { return recorder::DecodeRunLog(m_view, m_size); }
+    // The bytes that hold the header and the records claimed so far.
+    std::string Used() const {
+        const auto* bytes = static_cast<const char*>(m_view);
+        auto* header = static_cast<const eventlog::Header*>(m_view);
+        uint32_t records = header->next.load();
+        if (records > header->capacity) records = header->capacity;
+        return std::string(bytes,
+                           eventlog::kHeaderBytes + size_t(records) * eventlog::kRecordBytes);
+    }
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    HANDLE m_mapping = nullptr;
+    void* m_view = nullptr;
+    size_t m_size = 0;
+};
+
 // The run: the steps performed at their times while every pane is sampled in the same loop.
 class Recording {
 public:
-    Recording(const DemoProcess& demo, std::vector<Step> steps, std::vector<int> buttonIds)
-        : m_demo(demo), m_steps(std::move(steps)), m_buttonIds(std::move(buttonIds)) {}
+    Recording(const DemoProcess& demo, const LogView& log, std::vector<Step> steps,
+              std::vector<int> buttonIds, bool endless)
+        : m_demo(demo),
+          m_log(log),
+          m_steps(std::move(steps)),
+          m_buttonIds(std::move(buttonIds)),
+          m_endless(endless) {}
 
     // Performs the steps and samples until the writers have finished; false, with *error,
     // when a click was not taken or the writers did not finish in time.
     bool Run(const std::vector<int>& paneIds, std::string* error) {
-        m_threadsBefore = CountThreads(m_demo.ProcessId());
         m_dueMs = NowMs() + kLeadInMs;
         bool done = SamplePanes(
-            m_demo, paneIds, [&](const Snapshot& now, double ms) { return Visit(now, ms); }, 1e12);
+            m_demo, paneIds, [&](const Snapshot& now, double) { return Visit(now, NowMs()); },
+            1e12);
         if (done && m_error.empty()) return true;
         *error = m_error;
         return false;
     }
 
-    const std::vector<Press>& Presses() const { return m_presses; }
     const std::vector<Sample>& Samples() const { return m_samples; }
-    // When the last writer was seen to have gone.
-    double FinishedMs() const { return m_settledMs; }
+    int Presses() const { return m_presses; }
 
 private:
+    // ms: once the panes have been read.
     bool Visit(const Snapshot& now, double ms) {
         if (m_samples.empty() || m_samples.back().panes != now) m_samples.push_back({ms, now});
-        if (m_next < m_steps.size()) return ms < m_dueMs ? false : PerformStep(ms);
+        if (ms < m_dueMs) return false;  // the step before is a pause that has not ended
+        if (m_next < m_steps.size()) return PerformStep(ms);
         return WritersFinished(ms);
     }
 
@@ -129,52 +184,98 @@ private:
             Say("pausing " + Seconds(step.pauseMs));
             m_dueMs = ms + step.pauseMs;
         } else {
-            double pressed = NowMs();
             if (!m_demo.Click(buttonId)) {
                 m_error = "pressing " + step.button + ": " + m_demo.Error();
                 return true;
             }
-            m_presses.push_back({pressed, step.button});
+            ++m_presses;
             Say("pressed " + step.button);
             m_dueMs = ms;
         }
         if (m_next == m_steps.size()) {
-            Say("waiting for the writers to finish");
+            Say(m_endless ? "stopping at the last step: these writers may never end"
+                          : "waiting for the writers to finish");
             m_lastStepMs = NowMs();
         }
         return false;
     }
 
-    // Whether every writer has ended: the program has no more threads than before the first
-    // press. A writer's last letters may change no text (a pass over its own letters), so the
-    // texts alone cannot tell.
+    // Whether the log says that every press was handled and every writer has ended (or, when
+    // they may never end, that the last step is done).
     bool WritersFinished(double ms) {
+        if (m_settledMs >= 0) return ms - m_settledMs >= kSettleMs;
+        if (m_endless) {
+            m_settledMs = ms;
+            return false;
+        }
         if (ms - m_lastStepMs > kFinishBoundMs) {
             m_error =
                 "the writers had not finished " + Seconds(kFinishBoundMs) + " after the last step";
             return true;
         }
-        if (m_settledMs >= 0) return ms - m_settledMs >= kSettleMs;
-        if (ms - m_checkedMs < kThreadCheckMs) return false;
+        if (ms - m_checkedMs < kLogCheckMs) return false;
         m_checkedMs = ms;
-        int threads = CountThreads(m_demo.ProcessId());
-        if (threads >= 0 && threads <= m_threadsBefore) m_settledMs = ms;
+        recorder::RunLog log = m_log.Decode();
+        bool handled = int(log.presses.size()) >= m_presses;
+        for (const recorder::LoggedPress& press : log.presses) handled &= press.handledMs >= 0;
+        if (handled && log.WritersEnded()) {
+            m_settledMs = ms;
+            Say("the writers have finished, " +
+                Seconds(log.lastMs - (log.presses.empty() ? ms : log.presses.front().ms)) +
+                " after the first press");
+        }
         return false;
     }
 
     const DemoProcess& m_demo;
+    const LogView& m_log;
     std::vector<Step> m_steps;
     std::vector<int> m_buttonIds;
+    bool m_endless;
     size_t m_next = 0;
+    int m_presses = 0;
     double m_dueMs = 0;
     double m_lastStepMs = 0;
     double m_checkedMs = 0;
     double m_settledMs = -1;
-    int m_threadsBefore = 0;
-    std::vector<Press> m_presses;
     std::vector<Sample> m_samples;
     std::string m_error;
 };
+
+// One line per writer: when it waited and wrote, and who handed over to it.
+void TellStory(const recorder::Recording& recording) {
+    const recorder::RunLog& log = recording.log;
+    const double origin = recording.OriginMs();
+    for (int index : recording.ShownWriters()) {
+        const recorder::LoggedWriter& writer = log.writers[index];
+        std::string line = recorder::WriterName(recording, writer) + ":";
+        for (const recorder::WaitingSpan& span : recorder::WaitingSpans(recording, writer)) {
+            line += " waited " + Seconds(span.fromMs - origin) + " to " +
+                    Seconds(span.toMs - origin) + (span.wait->timedOut ? " (timed out)" : "") +
+                    (span.ended ? "" : " (never got it)");
+            for (int r : span.wait->releasedBy) {
+                int from = log.releases[r].writer;
+                line += from >= 0 ? ", handed over by " +
+                                        recorder::WriterName(recording, log.writers[from])
+                                  : ", handed over by the user-interface thread";
+            }
+            line += ";";
+        }
+        double from, to;
+        if (recorder::WritingSpan(recording, writer, &from, &to)) {
+            line += " wrote " + std::to_string(writer.stores.size()) + " letters " +
+                    Seconds(from - origin) + " to " + Seconds(to - origin);
+        } else if (writer.reads.empty()) {
+            line += " wrote nothing";
+        }
+        for (const recorder::LoggedRead& read : writer.reads) {
+            line += " read " + read.what + " " + Seconds(read.beginMs - origin) + " to " +
+                    (read.endMs >= 0 ? Seconds(read.endMs - origin) : "the end");
+        }
+        if (writer.endMs < 0) line += "; had not ended";
+        Say(line);
+    }
+}
 
 // <Program>.exe in record.exe's own folder.
 std::string ProgramBeside(const std::string& program) {
@@ -199,56 +300,102 @@ int main(int argc, char** argv) {
     ::CreateDirectoryA(folder.c_str(), nullptr);  // as a console user names a new one
     const std::vector<Step>& steps = line.steps;
 
+    char live[MAX_PATH];
+    if (::GetFullPathNameA((folder + "/events.live").c_str(), sizeof live, live, nullptr) == 0) {
+        return Fail("cannot name the log file in " + folder);
+    }
+    ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live);
     DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe);
     if (!demo.Ok()) return Fail(demo.Error());
-    const recorder::ProgramFacts* facts = recorder::FindProgram(demo.Caption());
+    const programs::Program* facts = programs::Find(demo.Caption());
     if (facts == nullptr) return Fail("no program called \"" + demo.Caption() + "\"");
     std::vector<int> buttonIds;
+    bool endless = false;
     for (const Step& step : steps) {
         int id = step.button.empty() ? 0 : demo.ButtonId(step.button);
         if (!step.button.empty() && id == 0) {
-            return Fail(facts->name + " has no button " + step.button);
+            return Fail(demo.Caption() + " has no button " + step.button);
         }
+        const programs::Button* button = facts->FindButton(step.button);
+        endless |= button != nullptr && button->rules.endless;
         buttonIds.push_back(id);
     }
     int closeId = demo.ButtonId("CLOSE");
     std::vector<int> paneIds = demo.PaneIds();
-    if (paneIds.size() != facts->letters.size()) {
-        return Fail(facts->name + " shows " + std::to_string(paneIds.size()) + " panes, not " +
-                    std::to_string(facts->letters.size()));
-    }
+    LogView logView(live);
+    if (!logView.Ok()) return Fail(demo.Caption() + " wrote no event log to " + live);
 
-    Recording recording(demo, steps, buttonIds);
+    Recording recording(demo, logView, steps, buttonIds, endless);
     std::string error;
     if (!recording.Run(paneIds, &error)) return Fail(error);
-    Say("the writers have finished, " +
-        Seconds(recording.FinishedMs() - recording.Presses().front().ms) +
-        " after the first press");
     if (!demo.Click(closeId)) return Fail("pressing CLOSE: " + demo.Error());
     Say("pressed CLOSE");
     DWORD exitCode = 0;
     if (!demo.WaitForExit(kCloseTimeoutMs, &exitCode)) {
-        return Fail(facts->name + " did not end " + Seconds(kCloseTimeoutMs) + " after CLOSE");
+        demo.Terminate();
+        return Fail(demo.Caption() + " did not end " + Seconds(kCloseTimeoutMs) +
+                    " after CLOSE, and was killed");
     }
-    if (exitCode != 0)
-        return Fail(facts->name + " ended with exit code " + std::to_string(exitCode));
+    // A writer that never ends by design is beyond stopping: the program ends after a second
+    // with the exit code that says so.
+    constexpr DWORD kWritersNotStoppedExitCode = 3;
+    if (exitCode == kWritersNotStoppedExitCode && endless) {
+        Say(demo.Caption() + " ended with exit code 3: writers that never end could not stop");
+    } else if (exitCode != 0) {
+        return Fail(demo.Caption() + " ended with exit code " + std::to_string(exitCode));
+    }
 
-    recorder::Story story = recorder::Derive(*facts, recording.Presses(), recording.Samples());
+    recorder::Recording run;
+    run.program = demo.Caption();
+    run.paneControls = paneIds;
+    run.background = facts->background;
+    run.log = logView.Decode();
+    run.samples = recording.Samples();
+    if (!run.log.Ok()) return Fail("the event log: " + run.log.error);
+    // A reader stores no letter of its own: it is named by its pane's, as the table gives it.
+    for (recorder::LoggedWriter& writer : run.log.writers) {
+        for (const programs::Pane& pane : facts->panes) {
+            if (writer.letter == 0 && pane.control == writer.paneControl)
+                writer.letter = pane.letter;
+        }
+    }
+    if (run.log.truncated) Say("the event log was full: the run's end is missing from it");
+    if (run.log.incomplete > 0) {
+        Say("the event log has " + std::to_string(run.log.incomplete) + " incomplete records");
+    }
+    if (int(run.log.presses.size()) < recording.Presses()) {
+        return Fail("the event log has " + std::to_string(run.log.presses.size()) +
+                    " presses, not " + std::to_string(recording.Presses()));
+    }
+    TellStory(run);
+
+    std::string log = folder + "/events.log";
+    if (!WriteFile(log, logView.Used())) return Fail("cannot write " + log);
+    Say("wrote " + log);
     std::string samples = folder + "/samples.tsv";
-    if (!WriteFile(samples, SamplesTsv(recording.Samples(), story.originMs,
-                                        static_cast<int>(paneIds.size())))) {
+    if (!WriteFile(samples, SamplesTsv(run.samples, run.OriginMs(), int(paneIds.size())))) {
         return Fail("cannot write " + samples);
     }
     Say("wrote " + samples);
+    std::string impossible = recorder::ImpossibleSample(run);
+    if (!impossible.empty()) return Fail("a sample contradicts the event log: " + impossible);
+    Say("checked " + std::to_string(run.samples.size()) +
+        " samples: every text is possible by the event log");
     std::string trace = folder + "/trace.json";
-    if (!WriteFile(trace, recorder::TraceJson(story))) return Fail("cannot write " + trace);
+    if (!WriteFile(trace, recorder::TraceJson(run))) return Fail("cannot write " + trace);
     Say("wrote " + trace);
     std::string data = folder + "/chart-data";
     ::CreateDirectoryA(data.c_str(), nullptr);
-    for (const auto& [name, content] : recorder::ChartFiles(story)) {
+    for (const auto& [name, content] : recorder::ChartFiles(run)) {
         if (!WriteFile(data + "/" + name, content))
             return Fail("cannot write " + data + "/" + name);
     }
     Say("wrote " + data + "/*.dat");
+    std::string replayError;
+    std::string page = recorder::WriteReplayPage(folder, run.log, programs::Named(line.program),
+                                                 line.title, &replayError);
+    if (page.empty()) return Fail(replayError);
+    Say("wrote " + page);
+    if (line.open && !recorder::OpenInBrowser(page, &replayError)) return Fail(replayError);
     return 0;
 }

@@ -1,17 +1,33 @@
-// A run's story in the Trace Event Format (the JSON object with "traceEvents"), for Perfetto's
-// UI or chrome://tracing: one thread track per pane, top pane first, named like "top pane: O";
-// per pass a "waiting" slice from its press to the first sample that shows it and a "writing"
-// slice from there to the last; one global instant event per press, named after its button; one
-// instant "cannot tell" event on a pane's track per note. Times in microseconds from the first
-// press.
+// A recorded run in the Trace Event Format (the JSON object with "traceEvents"), for Perfetto's
+// UI, chrome://tracing or speedscope. Times are microseconds from the first press.
+//
+//   - The user-interface thread's track, "user interface" (tid 1), first: an instant event per
+//     press, named after its caption, with args press (1-based, counting every press) and caption;
+//     "close" when CLOSE or Esc ended the dialog, "closed" once its writers had stopped.
+//   - One track per writer thread, with a tid of its own (the system reuses thread ids; the id
+//     is in args.thread), named like "D, LOCK #1, bottom pane", sorted by pane, top first, then
+//     by start. On it:
+//       "waiting"  from the thread's start, its creation (or, for a later wait or a retry, from
+//                  the wait's call)
+//                  until it holds what it waits for; args.what says what; a wait that timed out
+//                  has timed_out: true, one never ended runs to the run's end with ended: false;
+//       "writing"  from its first letter stored to its last display ended, args.letters stored;
+//       "reading"  a reader's reading;
+//       "release"  a microsecond at each release (a mutex released, a unit given back, an event
+//                  set), args.what.
+//     Every slice has args letter, pane (top, middle, bottom), press, caption and thread. Slices
+//     on a track nest (none overlaps another partly).
+//   - A flow (ph s/f, cat "hand-over") from each release that ended a wait to the slice the wait
+//     let begin: per object waited for, the latest release of it logged before the wait returned.
+//   - A counter per pane, "<place> pane: letters stored", one series per writer ("W #1").
 #pragma once
 
 #include <string>
 
-#include "timeline.h"
+#include "recording.h"
 
 namespace recorder {
 
-std::string TraceJson(const Story& story);
+std::string TraceJson(const Recording& recording);
 
 }  // namespace recorder

@@ -112,6 +112,7 @@ _wine_env_display_works() {
 
 wine_env_display() {
     _wine_env_display_works && return 0
+    [ -z "${DISPLAY:-}" ] || echo "wine-env: cannot open display $DISPLAY; using a virtual one" >&2
     local dir number=""
     dir=$(mktemp -d)
     mkfifo "$dir/displayfd"

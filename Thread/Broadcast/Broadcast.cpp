@@ -4,6 +4,7 @@
 // application object is in BroadcastApp.cpp, so that tests can link these without it.
 #include <deque>
 
+#include "../common/logged_sync.h"
 #include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "BroadcastDlg.h"
@@ -53,7 +54,9 @@ void CBroadcastDlg::OnClickedManual() { StartRun(TRUE); }
 // A fresh event, not set, and three writers that wait for it. A writer counts as waiting from
 // the moment its thread exists, before it runs; one whose thread did not start never counts.
 void CBroadcastDlg::StartRun(BOOL manualReset) {
-    BroadcastRun& run = g_runs.emplace_back(::CreateEventA(nullptr, manualReset, FALSE, nullptr));
+    BroadcastRun& run = g_runs.emplace_back(
+        ::CreateEventA(nullptr, manualReset, FALSE, nullptr),
+        manualReset ? "this press's manual-reset event" : "this press's auto-reset event");
     auto giveRun = [&run](unsigned long threadId) {
         run.waiting.fetch_add(1);
         g_runOfWriter.Give(threadId, &run);
@@ -68,7 +71,7 @@ void CBroadcastDlg::StartRun(BOOL manualReset) {
 void CBroadcastDlg::OnClickedSignal() {
     for (BroadcastRun& run : g_runs) {
         if (run.waiting.load() > 0) {
-            ::SetEvent(run.event);
+            SetEventLogged(run.event, run.what);
             return;
         }
     }

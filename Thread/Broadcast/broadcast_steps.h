@@ -12,9 +12,10 @@
 // Made by the click on the user-interface thread, which reads the count for SIGNAL; each of the
 // run's writers counts itself out on its own thread as its wait returns.
 struct BroadcastRun {
-    explicit BroadcastRun(HANDLE event) : event(event) {}
+    BroadcastRun(HANDLE event, const char* what) : event(event), what(what) {}
 
     const HANDLE event;
+    const char* const what;  // the event in words, for the event log
     // The run's writers whose thread started and whose wait has not returned yet.
     std::atomic<int> waiting{0};
 };
@@ -24,7 +25,7 @@ struct BroadcastRun {
 struct WaitForRunEvent {
     BroadcastRun* run;
     void Before() {
-        WaitUnlessStopped(run->event);
+        WaitUnlessStopped(run->event, INFINITE, run->what);
         run->waiting.fetch_sub(1);
     }
     void After() {}

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "../common/event_log.h"
 #include "../common/own_random.h"
 #include "../common/stoppable_wait.h"
 #include "../common/writer.h"
@@ -69,7 +70,9 @@ public:
           m_second(second),
           m_wait(wait),
           m_meeting(meeting),
-          m_side(side) {}
+          m_side(side),
+          m_firstWhat(std::string("mutex ") + first.name),
+          m_secondWhat(std::string("mutex ") + second.name) {}
 
     // Returns holding both mutexes, or at the stop request holding what it then holds.
     void Before() {
@@ -81,32 +84,39 @@ public:
             if (TakeSecond(backsOff ? kBackOffAfterMs : INFINITE) != WaitResult::kTimedOut) return;
             BackOff();
             if (!PauseUnlessStopped(m_random.Between(kRetryPauseMs[0], kRetryPauseMs[1]))) return;
+            eventlog::Retrying();
         }
     }
 
     void After() {
-        if (m_holdsSecond) ::ReleaseMutex(m_second.handle);
-        if (m_holdsFirst) ::ReleaseMutex(m_first.handle);
+        if (m_holdsSecond) Release(m_second.handle, m_secondWhat);
+        if (m_holdsFirst) Release(m_first.handle, m_firstWhat);
     }
 
 private:
     // The writer's waits for its mutexes: for ever for the first, for the time given for the
     // second; both end at the stop request too.
     bool TakeFirst() {
-        m_holdsFirst = WaitUnlessStopped(m_first.handle) == WaitResult::kTaken;
+        m_holdsFirst =
+            WaitUnlessStopped(m_first.handle, INFINITE, m_firstWhat.c_str()) == WaitResult::kTaken;
         return m_holdsFirst;
     }
     WaitResult TakeSecond(DWORD timeoutMs) {
-        WaitResult second = WaitUnlessStopped(m_second.handle, timeoutMs);
+        WaitResult second = WaitUnlessStopped(m_second.handle, timeoutMs, m_secondWhat.c_str());
         m_holdsSecond = second == WaitResult::kTaken;
         return second;
     }
 
     // BACKOFF's retry: gives the first mutex back, so that the other writer can take both.
     void BackOff() {
-        ::ReleaseMutex(m_first.handle);
+        Release(m_first.handle, m_firstWhat);
         m_holdsFirst = false;
         ShowInPane("backs off");
+    }
+
+    static void Release(HANDLE mutex, const std::string& what) {
+        eventlog::Releasing(mutex, what.c_str());
+        ::ReleaseMutex(mutex);
     }
 
     void ShowInPane(const std::string& text) { Win32Writers().SetText(m_pane, text.c_str()); }
@@ -118,4 +128,5 @@ private:
     int m_side;
     OwnRandom m_random;  // seeded on the writer's own thread, where the steps are made
     bool m_holdsFirst = false, m_holdsSecond = false;
+    std::string m_firstWhat, m_secondWhat;  // "mutex A", for the event log
 };

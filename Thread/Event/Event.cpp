@@ -51,7 +51,7 @@ void GiveRunEvents(unsigned long threadId) {
 // so the click sets it: the run's WriteH then writes once the partner that did start is done (at
 // once if neither did), rather than wait until the program closes.
 void StartPartner(AFX_THREADPROC routine, CStatic* pane, HANDLE event) {
-    if (!StartWriter(routine, pane, GiveRunEvents)) ::SetEvent(event);
+    if (!StartWriter(routine, pane, GiveRunEvents)) SetEventLogged(event, "this press's event");
 }
 
 void CEventDlg::OnClickedStart() {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "../common/logged_sync.h"
+
 struct EventPair {
     HANDLE events[2];
 };
@@ -11,11 +13,13 @@ struct EventPair {
 struct SignalWhenDone {
     HANDLE event;
     void Before() {}
-    void After() { ::SetEvent(event); }
+    void After() { SetEventLogged(event, "this press's event"); }
 };
 
 struct WaitForBoth {
     EventPair pair;
-    void Before() { ::WaitForMultipleObjects(2, pair.events, TRUE, INFINITE); }
+    void Before() {
+        WaitForAllLogged(2, pair.events, "the events that this press's O and T set when done");
+    }
     void After() {}
 };

@@ -2,6 +2,7 @@
 // other; without the mutex their letters interleave.
 #include "../afx/sync.h"
 #include "../common/demo_app.h"
+#include "../common/logged_sync.h"
 #include "../common/writer.h"
 #include "MutexDlg.h"
 #include "resource.h"
@@ -17,8 +18,8 @@ CMutex g_mutex(FALSE, nullptr, nullptr);
 // Writer threads.
 
 struct MutexGuard {
-    void Before() { g_mutex.Lock(INFINITE); }
-    void After() { g_mutex.Unlock(); }
+    void Before() { LockLogged(g_mutex, "the mutex"); }
+    void After() { UnlockLogged(g_mutex, "the mutex"); }
 };
 
 UINT WriteWLocked(LPVOID pane) { return RunWriter(pane, 'W', MutexGuard{}); }

@@ -6,20 +6,35 @@
 
 #include <windows.h>
 
+#include "../common/event_log.h"
 #include "../common/stoppable_wait.h"
 
 // A reader's or the writer's BEFORE and AFTER steps, on its own thread: the lock held shared, or
 // exclusive, for the whole pass.
 struct SharedHold {
     SRWLOCK* lock;
-    void Before() { ::AcquireSRWLockShared(lock); }
-    void After() { ::ReleaseSRWLockShared(lock); }
+    void Before() {
+        eventlog::WaitsFor(lock, "the lock, shared");
+        ::AcquireSRWLockShared(lock);
+        eventlog::WaitEnded();
+    }
+    void After() {
+        eventlog::Releasing(lock, "the lock, shared");
+        ::ReleaseSRWLockShared(lock);
+    }
 };
 
 struct ExclusiveHold {
     SRWLOCK* lock;
-    void Before() { ::AcquireSRWLockExclusive(lock); }
-    void After() { ::ReleaseSRWLockExclusive(lock); }
+    void Before() {
+        eventlog::WaitsFor(lock, "the lock, exclusive");
+        ::AcquireSRWLockExclusive(lock);
+        eventlog::WaitEnded();
+    }
+    void After() {
+        eventlog::Releasing(lock, "the lock, exclusive");
+        ::ReleaseSRWLockExclusive(lock);
+    }
 };
 
 // The writer starts this long after its click's readers, so that they hold the lock before it

@@ -1,6 +1,7 @@
 // Semaphore: three writers under a semaphore of one, two or three units write one at a time, two
 // at a time or all together. The dialog and its writers; the application object is in
 // SemaphoreApp.cpp, so that tests can link these without it.
+#include "../common/logged_sync.h"
 #include "../common/run_handoff.h"
 #include "../common/writer.h"
 #include "SemaphoreDlg.h"
@@ -22,9 +23,9 @@ struct SemaphoreUnit {
     HANDLE semaphore = nullptr;
     void Before() {
         semaphore = g_runSemaphores.Take(::GetCurrentThreadId());
-        ::WaitForSingleObject(semaphore, INFINITE);
+        WaitLogged(semaphore, "a unit of this press's semaphore");
     }
-    void After() { ::ReleaseSemaphore(semaphore, 1, nullptr); }
+    void After() { ReleaseSemaphoreLogged(semaphore, "a unit of this press's semaphore"); }
 };
 
 UINT WriteO(LPVOID pane) { return RunWriter(pane, 'O', SemaphoreUnit{}); }

@@ -3,6 +3,7 @@
 // every pane shows 256 letters from the first one on.
 #include "../afx/sync.h"
 #include "../common/demo_app.h"
+#include "../common/logged_sync.h"
 #include "../common/writer.h"
 #include "VestrelDlg.h"
 #include "resource.h"
@@ -18,8 +19,8 @@ CCriticalSection g_critSec;
 // Writer threads.
 
 struct CritSecGuard {
-    void Before() { g_critSec.Lock(); }
-    void After() { g_critSec.Unlock(); }
+    void Before() { LockLogged(g_critSec, "the critical section"); }
+    void After() { UnlockLogged(g_critSec, "the critical section"); }
 };
 
 UINT WriteWLocked(LPVOID pane) { return RunWriter(pane, 'W', CritSecGuard{}); }

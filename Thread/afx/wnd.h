@@ -23,8 +23,12 @@ public:
     }
 
 protected:
-    // Offers a message to this window's map chain; false when no entry handles it.
+    // Offers a message to this window's map chain; false when no entry handles it. A command
+    // goes through OnCommand.
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Offers a WM_COMMAND (a button's click, a menu command) to the map chain; FALSE when no
+    // entry handles it. A derived window may add what every command of its own needs.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 };
 
 class CStatic : public CWnd {};

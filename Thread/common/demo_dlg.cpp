@@ -2,6 +2,7 @@
 
 #include "../afx/app.h"
 #include "../afx/dc.h"
+#include "event_log.h"
 #include "icon_origin.h"
 #include "shell_ids.h"
 #include "writer.h"
@@ -21,6 +22,20 @@ BOOL CDemoDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     return TRUE;
+}
+
+BOOL CDemoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (eventlog::g_log == nullptr || HIWORD(wParam) != BN_CLICKED) {
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    char caption[64] = "";
+    if (HWND button = ::GetDlgItem(m_hWnd, LOWORD(wParam))) {
+        ::GetWindowTextA(button, caption, sizeof caption);
+    }
+    eventlog::ButtonClicked(LOWORD(wParam), caption);
+    BOOL handled = CDialog::OnCommand(wParam, lParam);
+    eventlog::ButtonHandled();
+    return handled;
 }
 
 void CDemoDlg::OnPaint() {
@@ -43,15 +58,22 @@ HCURSOR CDemoDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 // Whatever ends the dialog (CLOSE, Esc), its windows are destroyed before DoModal returns and the
 // dialog object goes after it; writers must be gone by then.
-void CDemoDlg::OnDestroy() { StopWriters(); }
+void CDemoDlg::OnDestroy() {
+    StopWriters();
+    eventlog::Closing(true);
+}
 
 // Writers are asked to stop before the dialog is: with many writers, their pane updates keep the
 // modal loop busy, and it would notice the end of the dialog only once they have finished.
 void CDemoDlg::OnClickedClose() {
+    eventlog::Closing(false);
     RequestWritersStop();
     OnCancel();
 }
 
 void CDemoDlg::ClearPanes(std::initializer_list<CStatic*> panes) {
-    for (CStatic* pane : panes) pane->SetWindowText("");
+    for (CStatic* pane : panes) {
+        eventlog::PaneCleared(pane->m_hWnd);
+        pane->SetWindowText("");
+    }
 }

@@ -13,6 +13,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Every click, with the event log's record of it around its handler.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     void OnPaint();
     HCURSOR OnQueryDragIcon();

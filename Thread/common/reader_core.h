@@ -19,8 +19,10 @@ constexpr unsigned kReadPauseMs = 2 * kPauseMs;
 template <class Platform, class Steps>
 unsigned RunReader(Platform& platform, void* pane, Steps steps) {
     const TextBuffer& buffer = platform.Buffer();
+    platform.Began(0);  // a reader has no letter of its own
     platform.SetText(pane, "");
     steps.Before();
+    platform.ReadingBegins();
     Text read;
     for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
         read[cell] = buffer.Load(cell);
@@ -28,7 +30,9 @@ unsigned RunReader(Platform& platform, void* pane, Steps steps) {
         platform.SetText(pane, read);
         platform.Sleep(kReadPauseMs);
     }
+    platform.ReadingEnds();
     steps.After();
+    platform.Ended();
     platform.Writers().Discharge();  // the reader's last use of anything shared
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "stoppable_wait.h"
 
+#include "event_log.h"
+
 namespace {
 // Manual-reset, so that one stop request ends every wait, and made at its first use, by whichever
 // thread comes first.
@@ -9,7 +11,8 @@ HANDLE StopEvent() {
 }
 }  // namespace
 
-WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs) {
+namespace {
+WaitResult Wait(HANDLE object, DWORD timeoutMs) {
     HANDLE objects[2] = {object, StopEvent()};
     switch (::WaitForMultipleObjects(2, objects, FALSE, timeoutMs)) {
         case WAIT_OBJECT_0:
@@ -20,6 +23,17 @@ WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs) {
         default:
             return WaitResult::kStopped;
     }
+}
+}  // namespace
+
+WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs, const char* what) {
+    if (what == nullptr) return Wait(object, timeoutMs);
+    eventlog::WaitsFor(object, what);
+    WaitResult result = Wait(object, timeoutMs);
+    eventlog::WaitEnded(result == WaitResult::kTaken      ? eventlog::WaitOutcome::kHolds
+                        : result == WaitResult::kTimedOut ? eventlog::WaitOutcome::kTimedOut
+                                                          : eventlog::WaitOutcome::kStopped);
+    return result;
 }
 
 bool PauseUnlessStopped(DWORD milliseconds) {

@@ -15,7 +15,9 @@ enum class WaitResult {
 // Waits until object (a mutex, an event) is signalled, timeoutMs pass or the writers are asked to
 // stop. When both are signalled, the object is taken, so that a mutex the caller now owns is
 // known to it. Writer threads.
-WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs = INFINITE);
+// what names the object in words for the event log (event_log.h), which then logs the wait; a wait
+// that is no part of the lesson (none given) is not logged.
+WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs = INFINITE, const char* what = nullptr);
 
 // Pauses for milliseconds; false when the writers were asked to stop before the pause ended,
 // which ends it at once. Writer threads.

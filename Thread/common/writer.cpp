@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "display_gate.h"
 #include "stoppable_wait.h"
@@ -61,7 +62,19 @@ writer::DisplayGate<PerformanceClock> g_displayGate(kMaxBusy, kBreath);
 writer::Roster& Win32Writers::Writers() { return g_writers; }
 
 void Win32Writers::SetText(void* pane, const char* text) {
-    g_displayGate.Pass([&] { static_cast<CStatic*>(pane)->SetWindowText(text); });
+    auto* window = static_cast<CStatic*>(pane);
+    if (eventlog::g_log == nullptr) {
+        g_displayGate.Pass([&] { window->SetWindowText(text); });
+        return;
+    }
+    eventlog::Log(eventlog::Kind::kDisplayBegin, 0, std::strlen(text));
+    uint64_t arrived = eventlog::Ticks();
+    uint64_t passed = arrived;
+    g_displayGate.Pass([&] {
+        passed = eventlog::Ticks();
+        window->SetWindowText(text);
+    });
+    eventlog::Log(eventlog::Kind::kDisplayEnd, 0, eventlog::Microseconds(passed - arrived));
 }
 
 bool StartWriter(AFX_THREADPROC routine, CStatic* pane) {

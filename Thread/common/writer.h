@@ -4,6 +4,7 @@
 
 #include "../afx/thread.h"
 #include "../afx/wnd.h"
+#include "event_log.h"
 #include "writer_core.h"
 
 // The shared text buffer of the process: zero at start, written only by writers (and, in one
@@ -22,6 +23,15 @@ struct Win32Writers {
     // and first, while that thread is saturated, until it has had a moment for input.
     void SetText(void* pane, const char* text);
     void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+    // The event log: on the user-interface thread, then on the writer's.
+    void Started(unsigned long threadId, void* pane) {
+        eventlog::WriterStarted(threadId, static_cast<CStatic*>(pane)->m_hWnd);
+    }
+    void Began(char letter) { eventlog::WriterBegins(letter); }
+    void Storing(int cell) { eventlog::Storing(cell); }
+    void Ended() { eventlog::WriterEnds(); }
+    void ReadingBegins() { eventlog::ReadingBegins(&g_buffer, "the buffer"); }
+    void ReadingEnds() { eventlog::ReadingEnds(); }
 };
 
 // Starts a writer thread running routine with its pane; returns whether the thread started.

@@ -3,7 +3,8 @@
 //
 // This header knows nothing of Windows. The platform operations a writer needs (start a thread
 // suspended, tell its id, resume it, set a pane's text, sleep) come from a Platform type, so that
-// the same core runs in the programs and, with test doubles, in native unit tests:
+// the same core runs in the programs and, with test doubles, in native unit tests; so do the
+// points at which a writer tells the event log what it does, if the platform keeps one:
 //
 //   struct Platform {
 //       using Routine = ...;                                    // a thread routine
@@ -13,6 +14,9 @@
 //       void Resume(Thread* thread);                            // thread may end and vanish
 //       void SetText(void* pane, const char* text);             // returns once the pane has it
 //       void Sleep(unsigned milliseconds);
+//       // The event log: a writer started (user-interface thread), and on the writer's thread
+//       void Started(unsigned long threadId, void* pane);
+//       void Began(char letter);  void Storing(int cell);  void Ended();
 //   };
 #pragma once
 
@@ -78,16 +82,19 @@ struct NoSteps {
 template <class Platform, class Steps>
 unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
     TextBuffer& buffer = platform.Buffer();
+    platform.Began(letter);
     platform.SetText(pane, "");
     steps.Before();
     Text text;
     for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
+        platform.Storing(cell);  // before the store, so that no text shows it earlier
         buffer.Store(cell, letter);
         buffer.CopyText(text);
         platform.SetText(pane, text);
         platform.Sleep(kPauseMs);
     }
     steps.After();
+    platform.Ended();
     platform.Writers().Discharge();  // the writer's last use of anything shared
     return 0;
 }
@@ -105,6 +112,7 @@ bool StartWriter(Platform& platform, typename Platform::Routine routine, void* p
         platform.Writers().Discharge();
         return false;
     }
+    platform.Started(platform.ThreadId(thread), pane);
     beforeResume(platform.ThreadId(thread));
     platform.Resume(thread);
     return true;

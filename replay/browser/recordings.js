@@ -8,7 +8,9 @@
 // up in mid-copy, so the text on the screen mixes cells from before and after the stores that
 // came meanwhile, which the text rebuilt from the log does not show. Such a sample counts as
 // agreeing when it has the length of a text the pane showed then and each of its cells holds a
-// letter that cell held in that time (from a copy's length of time before it).
+// letter that cell held in that time (from a copy's length of time before it). A writer's
+// message (Deadlock's "holds A, waits for B"), which the log holds only the length of, agrees when
+// a text of its length was shown then.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
@@ -68,10 +70,11 @@ function cellStores(run) {
 
 // Whether a text could be a copy of the buffer made in [from, to]: the length of one the pane
 // showed then, and each cell a letter that cell held at some moment of it.
-function mixedBetween(changes, cells, background, text, from, to) {
+function mixedBetween(changes, cells, background, text, from, to, letters) {
   const lengths = new Set([textAt(changes, from).length]);
   for (const change of changes) if (change.t >= from && change.t <= to) lengths.add(change.text.length);
   if (!lengths.has(text.length)) return false;
+  if ([...text].some((c) => !letters.has(c))) return true; // a message: its length alone
   return [...text].every((letter, i) => {
     let held = background;
     for (const store of cells[i]) {
@@ -100,6 +103,7 @@ for (const folder of folders) {
     const histories = paneHistories(run);
     const cells = cellStores(run);
     const background = run.program.background || '';
+    const letters = new Set([...run.program.panes.map((pane) => pane.letter), ...background]);
     assert.deepEqual(histories.map((h) => h.place), places);
     let compared = 0;
     // Samples before the first press too: the page shows the panes as they opened, empty.
@@ -110,7 +114,7 @@ for (const folder of folders) {
         const changes = histories[pane].changes;
         const text = sample.texts[pane];
         assert.ok(showsBetween(changes, text, from, to) ||
-          mixedBetween(changes, cells, background, text, from - COPY_US, to),
+          mixedBetween(changes, cells, background, text, from - COPY_US, to, letters),
           `${place} pane, sample at ${sample.t / 1e6} s: ${JSON.stringify(sample.texts[pane])} is not what the log says it showed`);
         ++compared;
       });

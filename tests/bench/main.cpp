@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "event_log_cost.h"
 #include "idle.h"
 #include "input_latency.h"
 #include "one_pass.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         Append(rows, *group);
     }
     Append(rows, RecordingCostRows(captureFlag));
+    Append(rows, EventLogCostRows());
     Append(rows, StartupRows());
 
     char header[256];
@@ -138,8 +140,8 @@ int main(int argc, char** argv) {
         "; its writers' threads, the waiting ones too: " +
         Grouped([](const Program& program) { return std::to_string(program.threadsPerClick); }) +
         ".\n";
-    std::string report =
-        header + Table(rows) + notes + idleNote + inputNote + "\n" + MissedTargets(rows);
+    std::string report = header + Table(rows) + notes + idleNote + inputNote +
+                         EventLogRecordCost() + "\n\n" + MissedTargets(rows);
     std::fputs(report.c_str(), stdout);
     if (argc > 1) {
         FILE* file = std::fopen(argv[1], "wb");

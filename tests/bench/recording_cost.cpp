@@ -11,19 +11,32 @@
 
 namespace {
 
-// A pass timed from the system alone: the life of the first writer thread that a click starts
-// to end, from its creation to its exit, with no pane read to time it. It writes alone from its
-// first letter (LOCK, ONE, the baseline's START) or beside its twin (Event's START), so the life
-// is 256 letter periods and a few display steps; measured while the recorder's sampler reads
-// every pane about every millisecond (the harness's SamplePanes, as record.exe runs it), and
-// without. While the sampler runs, the file named by captureFlag exists, so that ./bench can
-// also take the recorder's frame captures meanwhile.
-struct LifeResult {
-    double lifeMs = NAN;
-    double sleepMs = NAN;
-    double Ratio() const { return lifeMs / (kCells * sleepMs); }
+struct RecorderCost {
+    LifeResult without, with;  // means over the rounds
 };
 
+// Rounds alternate, without and with the recorder, so that both see the same machine.
+RecorderCost MeasureRecorderCost(int p, const std::string& captureFlag) {
+    constexpr int kRounds = 4;
+    RecorderCost cost{{0, 0}, {0, 0}};
+    for (int round = 0; round < kRounds; ++round) {
+        for (bool sampling : {false, true}) {
+            LifeResult r = TimedLife(p, sampling, captureFlag);
+            LifeResult& sum = sampling ? cost.with : cost.without;
+            sum.lifeMs += r.lifeMs / kRounds;
+            sum.sleepMs += r.sleepMs / kRounds;
+        }
+    }
+    return cost;
+}
+
+}  // namespace
+
+// The first writer to end writes alone from its first letter (LOCK, ONE, the baseline's START) or
+// beside its twin (Event's START), so its life is 256 letter periods and a few display steps;
+// no pane is read to time it. While the sampler runs (SamplePanes, as record.exe runs it), the
+// file named by captureFlag exists, so that ./bench can also take the recorder's frame captures
+// meanwhile.
 LifeResult TimedLife(int p, bool sampling, const std::string& captureFlag) {
     const Program& program = kProgram[p];
     Run run(p);
@@ -72,27 +85,6 @@ LifeResult TimedLife(int p, bool sampling, const std::string& captureFlag) {
     run.TimedClose();
     return run.Ok() ? result : LifeResult{};
 }
-
-struct RecorderCost {
-    LifeResult without, with;  // means over the rounds
-};
-
-// Rounds alternate, without and with the recorder, so that both see the same machine.
-RecorderCost MeasureRecorderCost(int p, const std::string& captureFlag) {
-    constexpr int kRounds = 4;
-    RecorderCost cost{{0, 0}, {0, 0}};
-    for (int round = 0; round < kRounds; ++round) {
-        for (bool sampling : {false, true}) {
-            LifeResult r = TimedLife(p, sampling, captureFlag);
-            LifeResult& sum = sampling ? cost.with : cost.without;
-            sum.lifeMs += r.lifeMs / kRounds;
-            sum.sleepMs += r.sleepMs / kRounds;
-        }
-    }
-    return cost;
-}
-
-}  // namespace
 
 std::vector<Row> RecordingCostRows(const std::string& captureFlag) {
     Row recorderWithout{"Pass timed by its writer thread ÷ 256 × Sleep(10), alone", ""};

@@ -133,7 +133,7 @@ TEST_F(TwoWriters, BackingOffInTheCrossedOrderBothGetThrough) {
 }
 
 TEST(WaitForRunEventStep, EndsAtTheStopRequestWhenNoSignalComes) {
-    BroadcastRun run(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    BroadcastRun run(::CreateEventA(nullptr, FALSE, FALSE, nullptr), "the event");
     run.waiting = 1;
     WaitForRunEvent step{&run};
     auto wait = [&] { step.Before(); };

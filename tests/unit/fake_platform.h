@@ -69,6 +69,13 @@ public:
         }
         if (realSleeps) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The event log's points: this double keeps no log.
+    void Started(unsigned long, void*) {}
+    void Began(char) {}
+    void Storing(int) {}
+    void Ended() {}
+    void ReadingBegins() {}
+    void ReadingEnds() {}
     void Note(const char* event) {
         std::lock_guard lock(m_mutex);
         log.push_back(event);

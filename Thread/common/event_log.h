@@ -1,0 +1,98 @@
+// The program's event log: off unless the environment variable THREAD_DEMO_EVENTS names a file
+// when the program starts. Then every event below is appended, with the performance counter's
+// time and the calling thread's id, to that file, mapped into memory (event_log_format.h has the
+// format), so that nothing logged is lost however the process ends. Off, each call is one
+// predictable branch on a pointer that stays null.
+//
+// The shared code logs what every program does: the dialog shell its button clicks, REFRESH and
+// the close; the writer binding each writer's start, letters, display steps and end. What a
+// writer waits for and releases is logged where it waits (logged_sync.h, Event's and Semaphore's
+// steps), named in words, such as "the mutex".
+#pragma once
+
+#include <cstdint>
+
+#include "event_log_format.h"
+
+namespace eventlog {
+
+// The log, or null when it is off. Set once, before the program's dialog exists.
+extern Appender* g_log;
+
+// Appends one record from the calling thread, with the time now. Any thread.
+void Log(Kind kind, uint64_t object = 0, uint32_t value = 0, const char* text = nullptr);
+// The performance counter now, in the log's ticks.
+uint64_t Ticks();
+// That many ticks in whole microseconds.
+uint32_t Microseconds(uint64_t ticks);
+// The control id of a window (a pane, as a CWnd's m_hWnd).
+int ControlId(void* window);
+
+template <class Object>
+uint64_t Id(Object* object) {
+    return reinterpret_cast<uintptr_t>(object);
+}
+
+// User-interface thread.
+inline void ButtonClicked(int control, const char* caption) {
+    if (g_log) Log(Kind::kButton, 0, control, caption);
+}
+inline void ButtonHandled() {
+    if (g_log) Log(Kind::kButtonDone);
+}
+inline void PaneCleared(void* paneWindow) {
+    if (g_log) Log(Kind::kCleared, 0, ControlId(paneWindow));
+}
+inline void WriterStarted(unsigned long threadId, void* paneWindow) {
+    if (g_log) Log(Kind::kWriterStart, threadId, ControlId(paneWindow));
+}
+inline void Closing(bool writersStopped) {
+    if (g_log) Log(Kind::kClose, 0, writersStopped ? 1 : 0);
+}
+
+// A writer's thread (a reader's too).
+inline void WriterBegins(char letter) {
+    if (g_log) Log(Kind::kWriterBegin, 0, static_cast<unsigned char>(letter));
+}
+inline void Storing(int cell) {
+    if (g_log) Log(Kind::kStore, 0, cell);
+}
+inline void WriterEnds() {
+    if (g_log) Log(Kind::kWriterEnd);
+}
+// A wait for object, named in words ("the mutex"); for a wait for all of several objects, the
+// others follow with WaitAlsoFor. Then WaitEnded once the wait returns.
+template <class Object>
+void WaitsFor(Object* object, const char* what) {
+    if (g_log) Log(Kind::kWaitBegin, Id(object), 0, what);
+}
+template <class Object>
+void WaitAlsoFor(Object* object) {
+    if (g_log) Log(Kind::kWaitAlso, Id(object));
+}
+enum class WaitOutcome : uint32_t { kHolds = 0, kTimedOut = 1, kStopped = 2 };
+inline void WaitEnded(WaitOutcome outcome = WaitOutcome::kHolds) {
+    if (g_log) Log(Kind::kWaitEnd, 0, uint32_t(outcome));
+}
+inline void WaitEnded(bool timedOut) {
+    WaitEnded(timedOut ? WaitOutcome::kTimedOut : WaitOutcome::kHolds);
+}
+// After a wait that timed out, before the thread waits again (with WaitsFor).
+inline void Retrying() {
+    if (g_log) Log(Kind::kRetry);
+}
+// Just before the call that releases object (a mutex released, a critical section left, a unit
+// given back, an event set), so that the release comes before the wait it ends.
+template <class Object>
+void Releasing(Object* object, const char* what) {
+    if (g_log) Log(Kind::kRelease, Id(object), 0, what);
+}
+template <class Object>
+void ReadingBegins(Object* object, const char* what) {
+    if (g_log) Log(Kind::kReadBegin, Id(object), 0, what);
+}
+inline void ReadingEnds() {
+    if (g_log) Log(Kind::kReadEnd);
+}
+
+}  // namespace eventlog

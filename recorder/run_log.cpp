@@ -1,0 +1,215 @@
+#include "run_log.h"
+
+#include <cstring>
+#include <map>
+
+#include "event_log_format.h"
+
+namespace recorder {
+namespace {
+
+using eventlog::Kind;
+
+// One record as the bytes hold it, with the text that follows it.
+struct Entry {
+    Kind kind;
+    uint32_t thread;
+    double ms;
+    uint64_t object;
+    uint32_t value;
+    std::string text;
+};
+
+template <class T>
+T Read(const unsigned char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// What the decoder follows per thread while it reads the records in order.
+struct ThreadState {
+    int writer = -1;  // the writer this thread is, -1 for none (the user-interface thread)
+    bool afterTimeout = false;  // its last wait timed out
+};
+
+}  // namespace
+
+double LoggedWriter::LastDisplayEndMs() const {
+    for (auto it = displays.rbegin(); it != displays.rend(); ++it) {
+        if (it->endMs >= 0) return it->endMs;
+    }
+    return -1;
+}
+
+bool RunLog::WritersEnded() const {
+    for (const LoggedWriter& writer : writers) {
+        if (writer.endMs < 0) return false;
+    }
+    return true;
+}
+
+RunLog DecodeRunLog(const void* data, std::size_t size) {
+    RunLog run;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (size < eventlog::kHeaderBytes || std::memcmp(bytes, eventlog::kMagic, 8) != 0 ||
+        Read<uint32_t>(bytes + 8) != eventlog::kRecordBytes) {
+        run.error = "not an event log";
+        return run;
+    }
+    const uint32_t capacity = Read<uint32_t>(bytes + 12);
+    const uint64_t ticksPerSecond = Read<uint64_t>(bytes + 16);
+    const uint32_t next = Read<uint32_t>(bytes + 24);
+    run.truncated = Read<uint32_t>(bytes + 28) != 0;
+    uint32_t count = next < capacity ? next : capacity;
+    if (eventlog::kHeaderBytes + std::size_t(count) * eventlog::kRecordBytes > size) {
+        run.error = "the log is shorter than its header says";
+        return run;
+    }
+    if (ticksPerSecond == 0) {
+        run.error = "the log has no clock rate";
+        return run;
+    }
+
+    // The records, each text joined to the record of its thread before it.
+    std::vector<Entry> entries;
+    std::map<uint32_t, size_t> lastOfThread;
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* at = bytes + eventlog::kHeaderBytes + i * eventlog::kRecordBytes;
+        uint32_t seal = Read<uint32_t>(at);
+        if ((seal & eventlog::kSealMask) != eventlog::kSeal) {
+            ++run.incomplete;
+            continue;
+        }
+        Kind kind = Kind(seal & 0xFF);
+        uint32_t thread = Read<uint32_t>(at + 4);
+        if (kind == Kind::kText) {
+            auto last = lastOfThread.find(thread);
+            if (last == lastOfThread.end()) continue;
+            const char* text = reinterpret_cast<const char*>(at + 8);
+            entries[last->second].text.append(text, strnlen(text, eventlog::kTextBytes));
+            continue;
+        }
+        uint64_t ticks = Read<uint64_t>(at + 8);
+        double ms = double(ticks / ticksPerSecond) * 1000.0 +
+                    double(ticks % ticksPerSecond) * 1000.0 / double(ticksPerSecond);
+        lastOfThread[thread] = entries.size();
+        entries.push_back({kind, thread, ms, Read<uint64_t>(at + 16), Read<uint32_t>(at + 24), ""});
+    }
+
+    std::map<uint32_t, ThreadState> threads;
+    std::map<uint64_t, int> latestRelease;  // per object
+    int runningPress = -1;                  // the press whose handler runs
+    for (const Entry& e : entries) {
+        if (e.ms > run.lastMs) run.lastMs = e.ms;
+        ThreadState& thread = threads[e.thread];
+        LoggedWriter* writer = thread.writer >= 0 ? &run.writers[thread.writer] : nullptr;
+        switch (e.kind) {
+            case Kind::kOpen:
+                run.program = e.text;
+                run.openMs = e.ms;
+                break;
+            case Kind::kButton:
+                runningPress = int(run.presses.size());
+                run.presses.push_back(
+                    {int(run.presses.size()) + 1, e.ms, -1, int(e.value), e.text});
+                break;
+            case Kind::kButtonDone:
+                if (runningPress >= 0) run.presses[runningPress].handledMs = e.ms;
+                runningPress = -1;
+                break;
+            case Kind::kCleared:
+                run.clears.push_back({e.ms, int(e.value)});
+                break;
+            case Kind::kWriterStart: {
+                LoggedWriter started;
+                started.threadId = uint32_t(e.object);
+                started.paneControl = int(e.value);
+                started.press = runningPress;
+                started.startMs = e.ms;
+                // A thread id names this writer from now on: an earlier thread of that id has
+                // ended.
+                threads[started.threadId] = ThreadState{int(run.writers.size()), false};
+                run.writers.push_back(started);
+                break;
+            }
+            case Kind::kWriterBegin:
+                if (writer) writer->beginMs = e.ms, writer->letter = char(e.value);
+                break;
+            case Kind::kWaitBegin:
+                if (writer) {
+                    LoggedWait wait;
+                    wait.beginMs = e.ms;
+                    wait.endMs = -1;
+                    wait.objects = {e.object};
+                    wait.what = e.text;
+                    wait.retry = thread.afterTimeout;
+                    writer->waits.push_back(wait);
+                }
+                break;
+            case Kind::kWaitAlso:
+                if (writer && !writer->waits.empty())
+                    writer->waits.back().objects.push_back(e.object);
+                break;
+            case Kind::kWaitEnd:
+                if (writer && !writer->waits.empty()) {
+                    LoggedWait& wait = writer->waits.back();
+                    if (e.value == 2) {  // given up at the stop request: it never got its objects
+                        wait.stopped = true;
+                        break;
+                    }
+                    wait.endMs = e.ms;
+                    wait.timedOut = e.value == 1;
+                    thread.afterTimeout = wait.timedOut;
+                    if (!wait.timedOut) {
+                        for (uint64_t object : wait.objects) {
+                            auto release = latestRelease.find(object);
+                            if (release != latestRelease.end()) {
+                                wait.releasedBy.push_back(release->second);
+                            }
+                        }
+                    }
+                }
+                break;
+            case Kind::kRetry:
+                thread.afterTimeout = true;
+                break;
+            case Kind::kRelease:
+                latestRelease[e.object] = int(run.releases.size());
+                run.releases.push_back({e.ms, e.object, e.text, thread.writer});
+                break;
+            case Kind::kStore:
+                if (writer) writer->stores.push_back({e.ms, int(e.value)});
+                break;
+            case Kind::kDisplayBegin:
+                if (writer) writer->displays.push_back({e.ms, -1, int(e.value), 0});
+                break;
+            case Kind::kDisplayEnd:
+                if (writer && !writer->displays.empty()) {
+                    writer->displays.back().endMs = e.ms;
+                    writer->displays.back().heldMs = e.value / 1000.0;
+                }
+                break;
+            case Kind::kReadBegin:
+                if (writer) writer->reads.push_back({e.ms, -1, e.object, e.text});
+                break;
+            case Kind::kReadEnd:
+                if (writer && !writer->reads.empty()) writer->reads.back().endMs = e.ms;
+                break;
+            case Kind::kWriterEnd:
+                if (writer) writer->endMs = e.ms;
+                thread.writer = -1;
+                break;
+            case Kind::kClose:
+                if (e.value == 0 && run.closeMs < 0) run.closeMs = e.ms;
+                if (e.value == 0 && runningPress >= 0) run.presses[runningPress].closes = true;
+                if (e.value == 1) run.closedMs = e.ms;
+                break;
+            case Kind::kText:
+                break;
+        }
+    }
+    return run;
+}
+
+}  // namespace recorder

@@ -1,0 +1,118 @@
+// A program's event log (Thread/common/event_log_format.h), decoded into what happened in the
+// run: the presses, the writers with their waits, stores and display steps, and the releases
+// that ended waits. Free of Windows: record.exe, the native tests and any other reader share it.
+//
+// Times are milliseconds on the program's clock (the performance counter, the same clock the
+// recorder's NowMs() reads), not shifted to any origin; -1 where something did not happen.
+// Indices (writer, release, press) index the vectors of the RunLog they come from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace recorder {
+
+// A click on a button, as the program's user-interface thread handled it.
+struct LoggedPress {
+    int number;           // 1-based, counting every click of the run (REFRESH and CLOSE too)
+    double ms;            // when the handler was entered
+    double handledMs;     // when it returned; -1 if it never did (the log ends before)
+    int control;          // the button's control id
+    std::string caption;  // the button's caption, "" for Esc (no button)
+    bool closes = false;  // its handler ended the dialog (CLOSE, Esc)
+};
+
+// A release of an object: a mutex released, a critical section left, a unit given back, an
+// event set. Logged just before the call, so it comes before any wait it ends.
+struct LoggedRelease {
+    double ms;
+    uint64_t object;   // the object's identity in the program (its handle or address)
+    std::string what;  // in words, e.g. "the mutex"
+    int writer;        // the writer that released it; -1 for the user-interface thread
+};
+
+// One wait of a writer, for one object or for all of several.
+struct LoggedWait {
+    double beginMs;                 // when the wait began (the call was made)
+    double endMs;                   // when it returned; -1 if it had not by the end of the log
+    std::vector<uint64_t> objects;  // what it waited for
+    std::string what;               // that in words, e.g. "a unit of this press's semaphore"
+    bool timedOut = false;          // it returned because its time was up
+    bool stopped = false;  // given up at the stop request as the program closed (endMs stays -1)
+    bool retry = false;    // it follows a wait of the same thread that timed out
+    // The releases that ended it: per object, the latest release of that object logged before
+    // the wait returned; none for an object never released before (it was free).
+    std::vector<int> releasedBy;
+};
+
+// A reader's reading of an object (for programs whose threads read what others write).
+struct LoggedRead {
+    double beginMs;
+    double endMs;  // -1 if it had not ended by the end of the log
+    uint64_t object;
+    std::string what;
+};
+
+struct LoggedStore {
+    double ms;  // just before the store
+    int cell;   // 0..255
+};
+
+// A display step: the writer hands its copy of the buffer to its pane and waits until the pane
+// has it.
+struct LoggedDisplay {
+    double beginMs;
+    double endMs;   // -1 if the pane never took it within the log
+    int length;     // the length of the text shown (0: the writer empties its pane)
+    double heldMs;  // of that, how long the display gate held it back
+};
+
+// One writer thread, from its start by a click to its end.
+struct LoggedWriter {
+    uint32_t threadId;    // the system's id; the system reuses ids, so it names no writer alone
+    int paneControl;      // the control id of its pane
+    char letter = 0;      // 0 until its thread ran
+    int press = -1;       // index of the press whose handler started it; -1 if none was running
+    double startMs;       // created (suspended) by the user-interface thread
+    double beginMs = -1;  // its thread began to run
+    double endMs = -1;    // its routine returned; -1 if not within the log (killed, or endless)
+    std::vector<LoggedWait> waits;  // in order
+    std::vector<LoggedRead> reads;
+    std::vector<LoggedStore> stores;
+    std::vector<LoggedDisplay> displays;
+
+    double FirstStoreMs() const { return stores.empty() ? -1 : stores.front().ms; }
+    // When the last display step ended; -1 if none did.
+    double LastDisplayEndMs() const;
+};
+
+// A pane emptied by REFRESH.
+struct LoggedClear {
+    double ms;
+    int paneControl;
+};
+
+struct RunLog {
+    std::string program;  // the program's file name, e.g. "Mutex.exe"
+    double openMs = -1;   // when the program opened the log
+    std::vector<LoggedPress> presses;
+    std::vector<LoggedWriter> writers;  // in start order
+    std::vector<LoggedRelease> releases;
+    std::vector<LoggedClear> clears;
+    double closeMs = -1;     // CLOSE (or Esc) asked the dialog to end; -1 if never
+    double closedMs = -1;    // every writer had stopped and the dialog went; -1 if never
+    double lastMs = -1;      // the latest time in the log
+    bool truncated = false;  // the log was full: events after some point are missing
+    int incomplete = 0;      // records cut off while being written (the program was killed)
+    std::string error;       // not a log at all (empty when decoded)
+
+    bool Ok() const { return error.empty(); }
+    // Whether every writer started has ended.
+    bool WritersEnded() const;
+};
+
+// Decodes the bytes of a log file; a log still being written decodes up to where it has got.
+RunLog DecodeRunLog(const void* bytes, std::size_t size);
+
+}  // namespace recorder

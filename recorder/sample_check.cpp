@@ -1,0 +1,60 @@
+#include "sample_check.h"
+
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace recorder {
+
+std::string ImpossibleSample(const Recording& recording) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    // The earliest store of each letter in each cell, and each pane's earliest display of each
+    // length.
+    std::vector<std::array<double, 256>> firstStore(256);
+    for (auto& cell : firstStore) cell.fill(kNever);
+    std::vector<std::map<int, double>> firstLength(recording.paneControls.size());
+    for (const LoggedWriter& writer : recording.log.writers) {
+        auto letter = static_cast<unsigned char>(writer.letter);
+        for (const LoggedStore& store : writer.stores) {
+            if (store.cell < 0 || store.cell >= 256) continue;
+            double& first = firstStore[store.cell][letter];
+            if (store.ms < first) first = store.ms;
+        }
+        int pane = recording.PaneOf(writer.paneControl);
+        if (pane < 0) continue;
+        for (const LoggedDisplay& display : writer.displays) {
+            auto [at, added] = firstLength[pane].emplace(display.length, display.beginMs);
+            if (!added && display.beginMs < at->second) at->second = display.beginMs;
+        }
+    }
+    const auto background = static_cast<unsigned char>(recording.background);
+    std::string letters(1, char(background));
+    for (const LoggedWriter& writer : recording.log.writers) letters += writer.letter;
+    char where[64];
+    for (const Sample& sample : recording.samples) {
+        std::snprintf(where, sizeof where, "at %.1f ms", sample.ms - recording.OriginMs());
+        for (size_t pane = 0; pane < sample.panes.size() && pane < firstLength.size(); ++pane) {
+            const std::string& text = sample.panes[pane];
+            if (text.empty()) continue;
+            const std::string says = std::string(where) + ", pane " + std::to_string(pane) +
+                                     " showed \"" + text + "\": ";
+            auto length = firstLength[pane].find(int(text.size()));
+            if (length == firstLength[pane].end() || length->second > sample.ms) {
+                return says + "no writer of the pane had displayed " + std::to_string(text.size()) +
+                       " letters by then";
+            }
+            // A message a writer shows in its pane ("holds A"): only its length is the log's.
+            if (text.find_first_not_of(letters) != std::string::npos) continue;
+            for (size_t cell = 0; cell < text.size() && cell < 256; ++cell) {
+                auto letter = static_cast<unsigned char>(text[cell]);
+                if (letter == background || firstStore[cell][letter] <= sample.ms) continue;
+                return says + "no " + std::string(1, char(letter)) + " had been stored in cell " +
+                       std::to_string(cell) + " by then";
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace recorder

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""check_rules.py TABLE TRACE.json PROGRAM STEP...: checks a recorded run's trace against what the
+program guarantees for every run of its presses (its row of the program table TABLE,
+Thread/programs.json), however the threads are scheduled:
+
+  - every press of a button that starts writers has all of them, in their panes, each with one
+    pass (256 letters, or a reader's reading) lasting at least its 255 pauses, unless the press
+    may never end (endless: the recording stopped at its last step);
+  - a writer whose role waits for something has a waiting slice, for what the table says; one
+    that waits for nothing has none;
+  - at most at_once of a press's writers write at once (of every press of the button, when the
+    guard is the program's);
+  - a writer with `after` letters writes only after those writers of its press have released
+    what they hold (set their events);
+  - every hand-over ends where a slice (the letters, a reading, the next wait) begins.
+
+The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
+import json
+import sys
+
+PAUSE_MS = 10
+
+# What each press guarantees, from the program table: its writers (letter, pane, what it waits
+# for in words, "" for nothing) and its rules.
+def press_facts(table, program):
+    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+    pane_of = {pane["letter"]: pane["place"] for pane in row["panes"]}
+    return {b["caption"]: ([(w["letter"], pane_of[w["letter"]], w["waits"]) for w in b["writers"]],
+                           b.get("rules", {}))
+            for b in row["buttons"] if b["writers"]}
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def most_at_once(spans):
+    """The most of the (from, to) spans that overlap at one moment (touching ends do not)."""
+    edges = sorted([(a, 1) for a, _ in spans] + [(b, -1) for _, b in spans],
+                   key=lambda e: (e[0], e[1]))
+    now = most = 0
+    for _, step in edges:
+        now += step
+        most = max(most, now)
+    return most
+
+
+def main(table, path, program, steps):
+    events = json.load(open(path))["traceEvents"]
+    facts = press_facts(table, program)
+    names = {e["tid"]: e["args"]["name"] for e in events
+             if e.get("ph") == "M" and e["name"] == "thread_name"}
+    writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
+    for e in events:
+        if e.get("ph") != "X" or names[e["tid"]] == "user interface":
+            continue
+        w = writers.setdefault(e["tid"], {k: e["args"][k] for k in
+                                          ("letter", "pane", "press", "caption")} | {"slices": {}})
+        w["slices"].setdefault(e["name"], []).append((e["ts"], e["ts"] + e["dur"], e))
+    presses = [e for e in events if e.get("ph") == "i" and names.get(e.get("tid")) ==
+               "user interface" and "press" in e.get("args", {})]
+    expected = [s for s in steps if not s.startswith("+")]
+    captions = [p["args"]["caption"] for p in presses if p["args"]["caption"] != "CLOSE"]
+    if captions != expected:
+        fail(f"the presses were {captions}, not {expected}")
+
+    for press in presses:
+        number, caption = press["args"]["press"], press["args"]["caption"]
+        if caption not in facts:
+            continue
+        roles, rules = facts[caption]
+        mine = [w for w in writers.values() if w["press"] == number]
+        got = sorted((w["letter"], w["pane"]) for w in mine)
+        if got != sorted((letter, pane) for letter, pane, _ in roles):
+            fail(f"press #{number} {caption} has the writers {got}")
+        for w in mine:
+            who = f"{w['letter']} of #{number} {caption}"
+            waits = next(waits for letter, _, waits in roles if letter == w["letter"])
+            if waits and not w["slices"].get("waiting"):
+                fail(f"{who} waits for {waits} but has no waiting slice")
+            # The table says all a writer waits for ("mutex A, then mutex B"); each wait, one.
+            for _, _, e in w["slices"].get("waiting", []):
+                if e["args"]["what"] not in waits:
+                    fail(f"{who} waited for \"{e['args']['what']}\", not in \"{waits}\"")
+            if not waits and w["slices"].get("waiting"):
+                fail(f"{who} waits for nothing but has a waiting slice")
+            if rules.get("endless"):
+                continue  # its writers may never write; the recording stopped at its last step
+            # A reader's pass is its reading, over 256 cells with a pause after each.
+            passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
+            if len(passes) != 1:
+                fail(f"{who} has {len(passes)} passes")
+            start, end, e = passes[0]
+            if e["name"] == "writing" and e["args"]["letters"] != 256:
+                fail(f"{who} stored {e['args']['letters']} letters")
+            if end - start < (255 * PAUSE_MS - 1) * 1000:
+                fail(f"{who} made its pass in {(end - start) / 1000:.1f} ms, under 255 pauses")
+
+    def writing(w):
+        """A writer's pass, its letters or a reader's reading; None without one."""
+        passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
+        return passes[0][:2] if passes else None
+
+    for caption, (roles, rules) in facts.items():
+        at_once = rules.get("at_once")
+        if at_once:
+            groups = {}
+            for w in writers.values():
+                if w["caption"] == caption and writing(w):
+                    key = caption if rules.get("shared_guard") else w["press"]
+                    groups.setdefault(key, []).append(writing(w))
+            for key, spans in groups.items():
+                if most_at_once(spans) > at_once:
+                    fail(f"{caption} ({key}): {most_at_once(spans)} writers wrote at once")
+        for letter, befores in rules.get("after", {}).items():
+            for w in writers.values():
+                if w["caption"] != caption or w["letter"] != letter:
+                    continue
+                for other in writers.values():
+                    if other["press"] == w["press"] and other["letter"] in befores:
+                        released = max(r[0] for r in other["slices"].get("release", [(0, 0)]))
+                        if writing(w) and writing(w)[0] < released:
+                            fail(f"{letter} of #{w['press']} began writing before "
+                                 f"{other['letter']} released")
+
+    flows = [e for e in events if e.get("ph") == "f"]
+    for f in flows:
+        target = writers.get(f["tid"])
+        begins = [a for name in ("writing", "reading", "waiting")
+                  for a, _, _ in (target or {"slices": {}})["slices"].get(name, [])]
+        if not any(abs(a - f["ts"]) < 0.001 for a in begins):
+            fail(f"a hand-over at {f['ts']} begins no slice")
+    print(f"rules: {len(presses)} presses, {len(writers)} writers, {len(flows)} hand-overs: ok")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])

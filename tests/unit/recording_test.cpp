@@ -1,0 +1,281 @@
+// The trace, the chart's data and the samples' cross-check, built from hand-made logs: presses
+// that overlap, a pass behind a pass of the same letter, hand-overs by several releases, a wait
+// that timed out and one that never ended, and a run with no writers. The trace is checked
+// against its rules by tests/trace/trace_rules.py, whose story of it the cases compare.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include "chart_data.h"
+#include "log_builder.h"
+#include "sample_check.h"
+#include "trace.h"
+
+namespace {
+
+using eventlog::Kind;
+using recorder::LogBuilder;
+using recorder::Recording;
+
+constexpr int kTop = 1007, kMiddle = 1008, kBottom = 1006;
+
+// The trace's story as trace_rules.py tells it; fails the test when a rule does not hold.
+std::string TraceStory(const std::string& json) {
+    // One file per test: CTest may run the tests of this suite at once.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) c = c == '/' ? '_' : c;
+    const std::string path = testing::TempDir() + name + ".trace.json";
+    std::ofstream(path) << json;
+    const std::string command = "python3 " TRACE_RULES " " + path + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    for (char buffer[512]; fgets(buffer, sizeof buffer, pipe) != nullptr;) out += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    return out;
+}
+
+std::string ChartFile(const Recording& recording, const std::string& name) {
+    for (const auto& [file, content] : recorder::ChartFiles(recording)) {
+        if (file == name) return content;
+    }
+    return "no " + name;
+}
+
+Recording Of(const char* program, std::vector<int> panes, LogBuilder& log) {
+    Recording recording;
+    recording.program = program;
+    recording.paneControls = std::move(panes);
+    recording.log = log.Decode();
+    return recording;
+}
+
+// A guarded pass: the wait from the thread's start, the letters, the release.
+void GuardedPass(LogBuilder& log, uint32_t thread, char letter, double beginMs, double holdsMs,
+                 uint64_t guard, const char* what) {
+    log.Add(beginMs, Kind::kWriterBegin, thread, 0, letter)
+        .Add(beginMs + 0.1, Kind::kWaitBegin, thread, guard, 0, what)
+        .Add(holdsMs, Kind::kWaitEnd, thread)
+        .Letters(holdsMs + 0.5, thread)
+        .Add(holdsMs + 2561, Kind::kRelease, thread, guard, 0, what)
+        .Add(holdsMs + 2561.2, Kind::kWriterEnd, thread);
+}
+
+void FreePass(LogBuilder& log, uint32_t thread, char letter, double beginMs) {
+    log.Add(beginMs, Kind::kWriterBegin, thread, 0, letter)
+        .Letters(beginMs + 0.5, thread)
+        .Add(beginMs + 2561, Kind::kWriterEnd, thread);
+}
+
+struct Case {
+    const char* name;
+    std::function<Recording()> run;
+    std::vector<std::string> story;  // lines the trace's story has, in this order
+    std::string waiting;             // waiting.dat without its comment
+    std::string extent;              // the run's end in seconds
+};
+
+std::vector<Case> Cases() {
+    return {
+        {"LockThenUnlockWhileTheFirstPassRuns",
+         [] {
+             // LOCK at 0: W holds the mutex, D waits for it until W's release. UNLOCK at 1 s:
+             // its W and D wait for nothing, and its D writes while LOCK's D still waits.
+             LogBuilder log;
+             log.Press(0, 1003, "LOCK", {{11, kTop}, {12, kBottom}});
+             GuardedPass(log, 11, 'W', 1, 2, 0xA0, "the mutex");
+             log.Add(1.5, Kind::kWriterBegin, 12, 0, 'D')
+                 .Add(1.6, Kind::kWaitBegin, 12, 0xA0, 0, "the mutex")
+                 .Add(2563.5, Kind::kWaitEnd, 12)
+                 .Letters(2564, 12)
+                 .Add(5124.5, Kind::kRelease, 12, 0xA0, 0, "the mutex")
+                 .Add(5125, Kind::kWriterEnd, 12);
+             log.Press(1000, 1002, "UNLOCK", {{21, kTop}, {22, kBottom}});
+             FreePass(log, 21, 'W', 1001);
+             FreePass(log, 22, 'D', 1001.5);
+             log.Add(5300, Kind::kClose, LogBuilder::kUiThread, 0, 0);
+             return Of("Mutex", {kTop, kBottom}, log);
+         },
+         {"user interface: LOCK@0.0; UNLOCK@1000.0; close@5300.0",
+          "W, LOCK #1, top pane: waiting 0.1-2.0; writing 2.5-2552.6; release 2563.0-2563.0",
+          "W, UNLOCK #2, top pane: writing 1001.5-3551.6",
+          "D, LOCK #1, bottom pane: waiting 0.1-2563.5; writing 2564.0-5114.1",
+          "D, UNLOCK #2, bottom pane: writing 1002.0-3552.1",
+          "hand-over: W, LOCK #1, top pane -> D, LOCK #1, bottom pane writing"},
+         "0 0.0001 0.0020 0\n2 0.0001 2.5635 0\n",
+         "5.1250"},
+        {"TwoPressesOfTwoUnitsEachWithItsOwnSemaphore",
+         [] {
+             // TWO at 0 and at 0.3 s, each with a semaphore of its own: each press's H gets the
+             // unit its own O gives back, though the other press's writers of its letters are
+             // writing then too.
+             LogBuilder log;
+             for (int press = 0; press < 2; ++press) {
+                 const double at = press * 300;
+                 const uint32_t o = 31 + 10 * press, t = o + 1, h = o + 2;
+                 const uint64_t semaphore = 0xB0 + press;
+                 const char* what = "a unit of this press's semaphore";
+                 log.Press(at, 1001, "TWO", {{o, kTop}, {t, kMiddle}, {h, kBottom}});
+                 GuardedPass(log, o, 'O', at + 1, at + 1.2, semaphore, what);
+                 GuardedPass(log, t, 'T', at + 1.5, at + 1.7, semaphore, what);
+                 GuardedPass(log, h, 'H', at + 2, at + 2562.3, semaphore, what);
+             }
+             return Of("Semaphore", {kTop, kMiddle, kBottom}, log);
+         },
+         {"user interface: TWO@0.0; TWO@300.0", "O, TWO #1, top pane: waiting 0.1-1.2",
+          "O, TWO #2, top pane: waiting 300.1-301.2", "H, TWO #1, bottom pane: waiting 0.1-2562.3",
+          "H, TWO #2, bottom pane: waiting 300.1-2862.3",
+          "hand-over: O, TWO #1, top pane -> H, TWO #1, bottom pane writing",
+          "hand-over: O, TWO #2, top pane -> H, TWO #2, bottom pane writing"},
+         "0 0.0001 0.0012 0\n1 0.3001 0.3012 0\n2 0.0001 0.0017 0\n3 0.3001 0.3017 0\n"
+         "4 0.0001 2.5623 0\n5 0.3001 2.8623 0\n",
+         "5.4235"},
+        {"StartHandsOverFromBothEventsToH",
+         [] {
+             LogBuilder log;
+             log.Press(0, 1001, "START", {{51, kTop}, {52, kMiddle}, {53, kBottom}});
+             for (uint32_t thread : {51u, 52u}) {
+                 char letter = thread == 51 ? 'O' : 'T';
+                 FreePass(log, thread, letter, 1 + (thread - 51) * 0.5);
+                 log.Add(2560 + thread - 51, Kind::kRelease, thread, 0xE0 + thread - 51, 0,
+                         "this press's event");
+             }
+             log.Add(2, Kind::kWriterBegin, 53, 0, 'H')
+                 .Add(2.1, Kind::kWaitBegin, 53, 0xE0, 0,
+                      "the events that this press's O and T set when done")
+                 .Add(2.2, Kind::kWaitAlso, 53, 0xE1)
+                 .Add(2562, Kind::kWaitEnd, 53)
+                 .Letters(2563, 53)
+                 .Add(5114, Kind::kWriterEnd, 53);
+             return Of("Event", {kTop, kMiddle, kBottom}, log);
+         },
+         {"H, START #1, bottom pane: waiting 0.1-2562.0; writing 2563.0-5113.1",
+          "hand-over: O, START #1, top pane -> H, START #1, bottom pane writing",
+          "hand-over: T, START #1, middle pane -> H, START #1, bottom pane writing"},
+         "2 0.0001 2.5620 0\n",
+         "5.1140"},
+        {"ATimedOutWaitARetryAndAWaitThatNeverEnds",
+         [] {
+             // A writer whose first wait times out, whose retry gets the object, and whose next
+             // wait, during its letters, never ends: it runs to the close.
+             LogBuilder log;
+             log.Press(0, 1004, "CROSSED", {{61, kTop}});
+             log.Add(1, Kind::kWriterBegin, 61, 0, 'W')
+                 .Add(1.1, Kind::kWaitBegin, 61, 0xC0, 0, "the left mutex")
+                 .Add(101, Kind::kWaitEnd, 61, 0, 1)
+                 .Add(150, Kind::kRetry, 61)
+                 .Add(150.1, Kind::kWaitBegin, 61, 0xC0, 0, "the left mutex")
+                 .Add(200, Kind::kWaitEnd, 61)
+                 .Letters(201, 61, 3)
+                 .Add(240, Kind::kWaitBegin, 61, 0xC1, 0, "the right mutex")
+                 .Add(3000, Kind::kClose, LogBuilder::kUiThread, 0, 0)
+                 .Add(3000.5, Kind::kWaitEnd, 61, 0, 2)  // given up at the stop request
+                 .Add(3001, Kind::kRelease, 61, 0xC0, 0, "the left mutex")
+                 .Add(3001.5, Kind::kWriterEnd, 61);
+             return Of("Deadlock", {kTop}, log);
+         },
+         {"W, CROSSED #1, top pane: waiting 0.1-101.0 timed_out=true; waiting 150.1-200.0; "
+          "writing 201.0-221.1; waiting 240.0-3000.0 ended=false"},
+         "0 0.0001 0.1010 1\n0 0.1501 0.2000 0\n0 0.2400 3.0000 0\n",
+         "3.0015"},
+        {"RefreshAloneStartsNoWriter",
+         [] {
+             LogBuilder log;
+             log.Press(0, 1000, "REFRESH")
+                 .Add(0.05, Kind::kCleared, LogBuilder::kUiThread, 0, kTop)
+                 .Add(0.06, Kind::kCleared, LogBuilder::kUiThread, 0, kBottom);
+             return Of("Mutex", {kTop, kBottom}, log);
+         },
+         {"user interface: REFRESH@0.0"},
+         "",
+         "0.0000"},
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class RecordingCase : public testing::TestWithParam<Case> {};
+
+TEST_P(RecordingCase, TraceKeepsItsRulesAndTellsTheRunAsLogged) {
+    const Case& c = GetParam();
+    Recording recording = c.run();
+    ASSERT_TRUE(recording.log.Ok()) << recording.log.error;
+    std::string story = TraceStory(recorder::TraceJson(recording));
+    size_t at = 0;
+    for (const std::string& line : c.story) {
+        size_t found = story.find(line, at);
+        ASSERT_NE(found, std::string::npos)
+            << "no \"" << line << "\" after offset " << at << " in:\n"
+            << story;
+        at = found + line.size();
+    }
+}
+
+TEST_P(RecordingCase, ChartShowsEveryWaitingSpanAndTheWholeRun) {
+    const Case& c = GetParam();
+    Recording recording = c.run();
+    EXPECT_EQ(ChartFile(recording, "waiting.dat"), "# row from to timed_out\n" + c.waiting);
+    EXPECT_EQ(ChartFile(recording, "extent.dat"), "# seconds\n" + c.extent + "\n");
+    size_t rows = recording.log.writers.size();
+    std::string rowsFile = ChartFile(recording, "rows.dat");
+    EXPECT_EQ(size_t(std::count(rowsFile.begin(), rowsFile.end(), '\n')), rows + 1) << rowsFile;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RecordingCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Recording, ChartRowsNamePressesAndHandOversJoinTheRows) {
+    Recording recording = Cases()[0].run();
+    EXPECT_EQ(ChartFile(recording, "rows.dat"),
+              "# row letter place \"label\"\n0 W top \"#1 LOCK\"\n1 W top \"#2 UNLOCK\"\n"
+              "2 D bottom \"#1 LOCK\"\n3 D bottom \"#2 UNLOCK\"\n");
+    EXPECT_EQ(ChartFile(recording, "handovers.dat"),
+              "# from row_from to row_to\n2.5630 0 2.5640 2\n");
+    EXPECT_EQ(ChartFile(recording, "presses.dat"),
+              "# seconds number caption\n0.0000 1 LOCK\n1.0000 2 UNLOCK\n");
+}
+
+// Samples of the first case: W's first pass (stored from 2.5 ms, 10 ms apart) and UNLOCK's.
+TEST(SampleCheck, TextsThatTheLogAllowsPassAndOthersAreNamed) {
+    struct Check {
+        double ms;
+        std::vector<std::string> panes;
+        std::string problem;  // "" when possible
+    };
+    const std::vector<Check> checks = {
+        {5, {"W", ""}, ""},
+        {13, {"WW", ""}, ""},
+        {5, {"WW", ""}, "no writer of the pane had displayed 2 letters"},
+        {5, {"", "W"}, "no writer of the pane had displayed 1 letters"},
+        {1003, {"WW", "D"}, ""},  // UNLOCK's D has stored cell 0
+        {1003, {"WW", "DD"}, "no writer of the pane had displayed 2 letters"},
+        {20, {"WD", ""}, "no D had been stored in cell 1"},
+        {20, {"", ""}, ""},
+        {20, {"W?", ""}, ""},  // a message of a displayed length
+        {20, {"W?W", ""}, "no writer of the pane had displayed 3 letters"},
+    };
+    for (const Check& check : checks) {
+        Recording recording = Cases()[0].run();
+        recording.samples = {{check.ms, check.panes}};
+        std::string problem = recorder::ImpossibleSample(recording);
+        if (check.problem.empty()) {
+            EXPECT_EQ(problem, "") << check.ms;
+        } else {
+            EXPECT_NE(problem.find(check.problem), std::string::npos)
+                << check.ms << ": " << problem;
+        }
+    }
+}
+
+TEST(SampleCheck, TheBackgroundIsAlwaysPossible) {
+    Recording recording = Cases()[0].run();
+    recording.background = 'I';
+    recording.samples = {{5, {"WIII", ""}}};
+    EXPECT_NE(recorder::ImpossibleSample(recording), "");  // W never displayed 4 letters by 5 ms
+    recording.samples = {{40, {"WIII", ""}}};
+    EXPECT_EQ(recorder::ImpossibleSample(recording), "");
+}
+
+}  // namespace
