@@ -1,15 +1,18 @@
 // record: runs a demo program with its event log on, performs the steps, and writes what
 // happened, from the threads' own log, and what its panes showed.
 //
-//   record <folder> <program.exe> <step>...
+//   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>...
 //
-// A step is a button's caption, pressed as BM_CLICK does, or a pause such as +1.5s. The program
+// (command_line.h says each part.) A step is a button's caption, pressed as BM_CLICK does, or a
+// pause such as +1.5s; the steps are checked against the program table as ./record checks them,
+// with the same words and exit code 2. The program
 // logs into <folder>/events.live (THREAD_DEMO_EVENTS); every pane is sampled about every
 // millisecond from before the first press until the log says that every writer has ended (or,
 // for a press whose writers may never end, until the last step); then CLOSE is pressed, and the
 // program is killed only should it not end. The folder gets events.log (the log, as long as what
 // was logged), samples.tsv (the samples), trace.json and the chart's data files
-// (chart-data/*.dat, for chart.gp). Every sampled text is checked against the log
+// (chart-data/*.dat, for chart.gp) and replay.html, the run's replay page, which is then opened in
+// the default browser unless --no-open says not to. Every sampled text is checked against the log
 // (sample_check.h). Progress goes to stdout, one line each; errors to stderr.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
@@ -25,12 +28,14 @@
 #include <vector>
 
 #include "chart_data.h"
+#include "command_line.h"
 #include "clock.h"
 #include "demo_process.h"
 #include "event_log_format.h"
 #include "pane_sampler.h"
 #include "program_facts.h"
 #include "recording.h"
+#include "replay_files.h"
 #include "sample_check.h"
 #include "steps.h"
 #include "trace.h"
@@ -272,39 +277,35 @@ void TellStory(const recorder::Recording& recording) {
     }
 }
 
+// <Program>.exe in record.exe's own folder.
+std::string ProgramBeside(const std::string& program) {
+    char self[MAX_PATH];
+    DWORD length = ::GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string folder(self, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + program + ".exe";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Lines end in \n, as the scripts that read them expect.
     _setmode(_fileno(stdout), _O_BINARY);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: record <folder> <program.exe> <step>...\n");
+    recorder::CommandLine line;
+    std::string lineError;
+    if (!recorder::ParseCommandLine({argv + 1, argv + argc}, &line, &lineError)) {
+        std::fprintf(stderr, "record: %s\n", lineError.c_str());
         return 2;
     }
-    std::string folder = argv[1];
-    std::vector<Step> steps;
-    int presses = 0;
-    for (int i = 3; i < argc; ++i) {
-        Step step;
-        std::string error;
-        if (!recorder::ParseStep(argv[i], &step, &error)) {
-            std::fprintf(stderr, "record: %s\n", error.c_str());
-            return 2;
-        }
-        steps.push_back(step);
-        presses += !step.button.empty();
-    }
-    if (presses == 0) {
-        std::fprintf(stderr, "record: no button among the steps\n");
-        return 2;
-    }
+    const std::string& folder = line.folder;
+    ::CreateDirectoryA(folder.c_str(), nullptr);  // as a console user names a new one
+    const std::vector<Step>& steps = line.steps;
 
     char live[MAX_PATH];
     if (::GetFullPathNameA((folder + "/events.live").c_str(), sizeof live, live, nullptr) == 0) {
         return Fail("cannot name the log file in " + folder);
     }
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live);
-    DemoProcess demo(argv[2]);
+    DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe);
     if (!demo.Ok()) return Fail(demo.Error());
     const programs::Program* facts = programs::Find(demo.Caption());
     if (facts == nullptr) return Fail("no program called \"" + demo.Caption() + "\"");
@@ -390,5 +391,11 @@ int main(int argc, char** argv) {
             return Fail("cannot write " + data + "/" + name);
     }
     Say("wrote " + data + "/*.dat");
+    std::string replayError;
+    std::string page = recorder::WriteReplayPage(folder, run.log, programs::Named(line.program),
+                                                 line.title, &replayError);
+    if (page.empty()) return Fail(replayError);
+    Say("wrote " + page);
+    if (line.open && !recorder::OpenInBrowser(page, &replayError)) return Fail(replayError);
     return 0;
 }

@@ -1,0 +1,122 @@
+#include "replay_from_log.h"
+
+#include <cmath>
+#include <map>
+
+namespace recorder {
+namespace {
+
+// Turns the log's milliseconds into the page's microseconds since the first press.
+class Clock {
+public:
+    explicit Clock(double originMs) : m_originMs(originMs) {}
+    std::int64_t Us(double ms) const { return std::llround((ms - m_originMs) * 1000.0); }
+
+private:
+    double m_originMs;
+};
+
+// The objects of the run, numbered in the order first met, each named by its first release (a
+// release names one object) or else by the first wait for it alone.
+class Objects {
+public:
+    int Index(std::uint64_t object, const std::string& words, bool namesIt) {
+        auto found = m_index.find(object);
+        if (found == m_index.end()) {
+            found = m_index.emplace(object, int(m_objects.size())).first;
+            m_objects.push_back({ObjectKind(words), namesIt ? words : ""});
+            m_named.push_back(namesIt);
+        }
+        if (namesIt && !m_named[found->second]) {
+            m_objects[found->second] = {ObjectKind(words), words};
+            m_named[found->second] = true;
+        }
+        return found->second;
+    }
+    std::vector<ReplayObject> Take() && { return std::move(m_objects); }
+
+private:
+    std::map<std::uint64_t, int> m_index;
+    std::vector<ReplayObject> m_objects;
+    std::vector<bool> m_named;
+};
+
+std::string PlaceOf(const programs::Program& program, int control) {
+    for (const programs::Pane& pane : program.panes) {
+        if (pane.control == control) return pane.place;
+    }
+    return "";
+}
+
+// CLOSE (or Esc), which the page tells as the close.
+bool IsClose(const LoggedPress& press) { return press.closes; }
+
+}  // namespace
+
+std::string ObjectKind(const std::string& words) {
+    for (const char* kind : {"critical section", "semaphore", "event", "lock"}) {
+        if (words.find(kind) != std::string::npos) return kind;
+    }
+    return "mutex";
+}
+
+ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
+                        const std::string& title) {
+    ReplayRun run;
+    run.title = title;
+    Clock clock(log.presses.empty() ? log.openMs : log.presses.front().ms);
+
+    // The presses the page tells, numbered anew without CLOSE (and Esc), which the close tells.
+    std::map<int, int> pressNumber;  // log index -> page number
+    for (size_t i = 0; i < log.presses.size(); ++i) {
+        const LoggedPress& press = log.presses[i];
+        if (IsClose(press)) continue;
+        bool clears = false;
+        for (const LoggedClear& clear : log.clears) {
+            clears = clears ||
+                     (clear.ms >= press.ms && (press.handledMs < 0 || clear.ms <= press.handledMs));
+        }
+        run.presses.push_back({clock.Us(press.ms), press.caption, clears});
+        pressNumber[int(i)] = int(run.presses.size());
+    }
+
+    Objects objects;
+    for (const LoggedRelease& release : log.releases)
+        objects.Index(release.object, release.what, true);
+    for (size_t w = 0; w < log.writers.size(); ++w) {
+        const LoggedWriter& logged = log.writers[w];
+        std::string place = PlaceOf(program, logged.paneControl);
+        if (logged.letter == 0 || place.empty() || !pressNumber.count(logged.press)) continue;
+        ReplayWriter writer{logged.letter, place, pressNumber[logged.press], logged.threadId,
+                            clock.Us(logged.beginMs >= 0 ? logged.beginMs : logged.startMs)};
+        for (const LoggedWait& wait : logged.waits) {
+            ReplayWait replayed{clock.Us(wait.beginMs), wait.endMs < 0 ? -1 : clock.Us(wait.endMs),
+                                wait.timedOut};
+            for (std::uint64_t object : wait.objects) {
+                replayed.objects.push_back(
+                    objects.Index(object, wait.what, wait.objects.size() == 1));
+            }
+            writer.waits.push_back(replayed);
+        }
+        for (const LoggedStore& store : logged.stores) {
+            writer.stores.push_back({clock.Us(store.ms), store.cell});
+        }
+        for (const LoggedDisplay& display : logged.displays) {
+            if (display.endMs < 0) continue;  // the pane never had it
+            writer.displays.push_back(
+                {clock.Us(display.beginMs), clock.Us(display.endMs), display.length});
+        }
+        for (const LoggedRelease& release : log.releases) {
+            if (release.writer != int(w)) continue;
+            writer.releases.push_back(
+                {clock.Us(release.ms), objects.Index(release.object, release.what, true)});
+        }
+        writer.endUs = logged.endMs < 0 ? -1 : clock.Us(logged.endMs);
+        run.writers.push_back(std::move(writer));
+    }
+    run.objects = std::move(objects).Take();
+    run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);
+    return run;
+}
+
+}  // namespace recorder

@@ -1,0 +1,23 @@
+// The replay page's run (replay_run.h) from a program's decoded event log (run_log.h) and its
+// facts: times from the first press, presses without the closing CLOSE, each writer's pane by
+// its place, and the objects waited on and released, named as the log names them. Free of
+// Windows; record.exe calls it on its main thread.
+#pragma once
+
+#include <string>
+
+#include "program_facts.h"
+#include "replay_run.h"
+#include "run_log.h"
+
+namespace recorder {
+
+// title is what the page is headed with, e.g. "Mutex LOCK +1s UNLOCK".
+ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
+                        const std::string& title);
+
+// What kind of object the log's words name, for the verb its release takes: "critical section",
+// "semaphore", "event", "lock" or "mutex" (also for anything else held and released).
+std::string ObjectKind(const std::string& words);
+
+}  // namespace recorder

@@ -1,0 +1,152 @@
+#include "replay_page.h"
+
+#include <cstdio>
+
+namespace recorder {
+namespace {
+
+// A JSON string; bytes outside ASCII as \u00XX (the programs' ANSI text is Latin-1 there).
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Appends comma-separated values to a JSON array being written.
+class List {
+public:
+    void Add(const std::string& value) {
+        if (!m_out.empty()) m_out += ',';
+        m_out += value;
+    }
+    void Add(std::int64_t value) { Add(std::to_string(value)); }
+    std::string Json() const { return "[" + m_out + "]"; }
+
+private:
+    std::string m_out;
+};
+
+std::string WriterJson(const ReplayWriter& writer) {
+    const std::int64_t start = writer.startUs;
+    List waits;
+    for (const ReplayWait& wait : writer.waits) {
+        List objects;
+        for (int object : wait.objects) objects.Add(object);
+        List fields;
+        fields.Add(wait.begunUs - start);
+        fields.Add(wait.endedUs < 0 ? -1 : wait.endedUs - wait.begunUs);
+        fields.Add(wait.timedOut ? 1 : 0);
+        fields.Add(objects.Json());
+        waits.Add(fields.Json());
+    }
+    List stores;
+    std::int64_t at = start;
+    int cell = -1;
+    for (const ReplayStore& store : writer.stores) {
+        stores.Add(store.us - at);
+        stores.Add(store.cell - cell);
+        at = store.us;
+        cell = store.cell;
+    }
+    List displays;
+    at = start;
+    for (const ReplayDisplay& display : writer.displays) {
+        displays.Add(display.beginUs - at);
+        displays.Add(display.endUs - display.beginUs);
+        displays.Add(display.length);
+        at = display.beginUs;
+    }
+    List releases;
+    for (const ReplayRelease& release : writer.releases) {
+        List fields;
+        fields.Add(release.us - start);
+        fields.Add(release.object);
+        releases.Add(fields.Json());
+    }
+    return "{\"letter\":" + Quoted(std::string(1, writer.letter)) +
+           ",\"pane\":" + Quoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
+           ",\"tid\":" + std::to_string(writer.threadId) + ",\"start\":" + std::to_string(start) +
+           ",\"waits\":" + waits.Json() + ",\"stores\":" + stores.Json() +
+           ",\"displays\":" + displays.Json() + ",\"releases\":" + releases.Json() +
+           ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + "}";
+}
+
+// Every '<' as \u003c: in JSON it can only stand inside a string, where both mean the same.
+std::string WithoutAngle(const std::string& json) {
+    std::string out;
+    for (char c : json) {
+        if (c == '<') {
+            out += "\\u003c";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string HtmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool Replace(std::string* text, const std::string& placeholder, const std::string& value) {
+    std::string::size_type at = text->find(placeholder);
+    if (at == std::string::npos) return false;
+    text->replace(at, placeholder.size(), value);
+    return true;
+}
+
+}  // namespace
+
+std::string ReplayData(const ReplayRun& run, const std::string& programRow,
+                       const std::string& colours) {
+    List presses;
+    std::int64_t at = 0;
+    for (const ReplayPress& press : run.presses) {
+        presses.Add(press.us - at);
+        presses.Add(Quoted(press.caption));
+        presses.Add(press.clears ? 1 : 0);
+        at = press.us;
+    }
+    List objects;
+    for (const ReplayObject& object : run.objects) {
+        objects.Add("[" + Quoted(object.kind) + "," + Quoted(object.name) + "]");
+    }
+    List writers;
+    for (const ReplayWriter& writer : run.writers) writers.Add(WriterJson(writer));
+    return WithoutAngle("{\"format\":1,\"title\":" + Quoted(run.title) + ",\"program\":" +
+                        programRow + ",\"colours\":" + colours + ",\"presses\":" + presses.Json() +
+                        ",\"objects\":" + objects.Json() + ",\"writers\":" + writers.Json() +
+                        ",\"close\":" + std::to_string(run.closeUs) + "}");
+}
+
+std::string ReplayPage(const std::string& pageTemplate, const ReplayRun& run,
+                       const std::string& programRow, const std::string& colours) {
+    std::string page = pageTemplate;
+    // The data last, so that nothing in it is taken for the title's placeholder.
+    if (!Replace(&page, "@@REPLAY_TITLE@@", HtmlText(run.title))) return "";
+    if (!Replace(&page, "@@REPLAY_DATA@@", ReplayData(run, programRow, colours))) return "";
+    return page;
+}
+
+}  // namespace recorder

@@ -1,0 +1,70 @@
+// What the replay page is built from, free of Windows: a run's presses and, per writer thread,
+// what the event log says it did. Times are microseconds since the first press. The page's data
+// format, which this becomes, is in replay/README.md. Built by the recorder's thread from the
+// decoded log; read only by ReplayPage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace recorder {
+
+struct ReplayPress {
+    std::int64_t us;
+    std::string caption;
+    bool clears = false;  // it emptied every pane (REFRESH)
+};
+
+// Something writers wait on and release: kind is "mutex", "critical section", "semaphore",
+// "event" or "lock"; name as the log names it ("the mutex", "O's event").
+struct ReplayObject {
+    std::string kind;
+    std::string name;
+};
+
+struct ReplayWait {
+    std::int64_t begunUs;
+    std::int64_t endedUs = -1;  // -1: still waiting at the close
+    bool timedOut = false;
+    std::vector<int> objects;  // indices into the run's objects; a wait for all of them
+};
+
+struct ReplayStore {
+    std::int64_t us;
+    int cell;
+};
+
+struct ReplayDisplay {
+    std::int64_t beginUs;
+    std::int64_t endUs;  // when the pane had the text
+    int length;
+};
+
+struct ReplayRelease {
+    std::int64_t us;
+    int object;
+};
+
+struct ReplayWriter {
+    char letter;
+    std::string pane;  // "top", "middle" or "bottom"
+    int press;         // 1-based, counting every press of the run
+    unsigned long threadId;
+    std::int64_t startUs;
+    std::vector<ReplayWait> waits;
+    std::vector<ReplayStore> stores;
+    std::vector<ReplayDisplay> displays;
+    std::vector<ReplayRelease> releases;
+    std::int64_t endUs = -1;  // -1: it had not ended at the close
+};
+
+struct ReplayRun {
+    std::string title;  // "Mutex LOCK +1s UNLOCK"
+    std::vector<ReplayPress> presses;
+    std::vector<ReplayObject> objects;
+    std::vector<ReplayWriter> writers;
+    std::int64_t closeUs = -1;  // -1: not closed
+};
+
+}  // namespace recorder

@@ -1,0 +1,266 @@
+// The replay page: reads the run from the page's inline data and lets a learner play it, pause,
+// step from event to event, slow it down, drag the cursor, link a moment (#t=SECONDS) and
+// predict each hand-over. Everything it shows is derived in the modules beside it.
+
+import { decodeRun, buttonOf, PLACES } from './run.js';
+import { paneHistories, textAt, CELLS } from './panes.js';
+import { eventLines } from './words.js';
+import { handOvers } from './predict.js';
+import { letterColours, cellColour } from './colours.js';
+import { drawTimeline } from './timeline.js';
+import { list, seconds } from './grammar.js';
+
+const $ = (id) => document.getElementById(id);
+const element = (tag, props = {}, ...children) => {
+  const node = Object.assign(document.createElement(tag), props);
+  node.append(...children);
+  return node;
+};
+
+const data = JSON.parse($('replay-data').textContent);
+const run = decodeRun(data);
+const histories = paneHistories(run);
+const lines = eventLines(run);
+const questions = handOvers(run);
+const colours = letterColours(run.program, data.colours);
+
+// The page's clock: the browser's, or one a test advances by hand (__replay.advance).
+const clock = { manual: false, now: 0, read() { return this.manual ? this.now : performance.now(); } };
+
+const state = { t: 0, playing: false, speed: 1, predict: false, asked: null, answered: new Set(), last: 0 };
+
+// Header, look and key.
+$('title').textContent = run.title;
+$('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on writer threads that share one text buffer.` : '';
+document.title = `${run.title} — replay`;
+
+const looks = $('looks');
+const pressed = [...new Set(run.presses.map((p) => p.caption))];
+for (const caption of pressed) {
+  const button = buttonOf(run, caption);
+  if (!button || !button.look) continue;
+  looks.append(element('p', {}, element('strong', { textContent: `${caption}: ` }), button.look));
+  if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: "this run: which waiting writer goes first is the system's choice" }));
+}
+const key = $('key');
+for (const pane of run.program.panes) {
+  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${colours.get(pane.letter)}` }), `${pane.letter}: the ${pane.place} pane's writer, writing`));
+}
+const background = run.program.background;
+if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
+key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:repeating-linear-gradient(45deg,#777 0 2px,#fff 2px 6px)' }), 'waiting, from the thread\'s start'));
+key.append(element('li', { textContent: '→ a hand-over: the release that let a waiting writer go; dashed: a press' }));
+
+// The panes: 256 cells each; the text of the element with data-pane is the pane's text.
+const paneCells = histories.map((pane) => {
+  const cells = element('div', { className: 'cells' });
+  cells.dataset.pane = pane.place;
+  const spans = [];
+  for (let i = 0; i < CELLS; ++i) spans.push(cells.appendChild(element('span')));
+  $('panes').append(element('div', { className: 'pane' },
+    element('div', { className: 'pane-label', textContent: `${pane.place} pane: ${pane.letter}` }), cells));
+  return { spans, shown: '' };
+});
+
+function showPanes(t) {
+  histories.forEach((pane, i) => {
+    const text = textAt(pane.changes, t);
+    const view = paneCells[i];
+    if (text === view.shown) return;
+    for (let cell = 0; cell < CELLS; ++cell) {
+      const c = text[cell] ?? '';
+      if (c === (view.shown[cell] ?? '')) continue;
+      const span = view.spans[cell];
+      span.textContent = c;
+      // A blank (a message's cell, which the log does not hold) stays uncoloured.
+      const shown = c.trim() !== '';
+      span.style.background = shown ? cellColour(colours, c) : '';
+      span.style.color = shown ? '#fff' : '';
+    }
+    view.shown = text;
+  });
+}
+
+// The events in words; a click on one moves the cursor there.
+const items = lines.map((l) => {
+  const item = element('li', { textContent: l.line });
+  item.addEventListener('click', () => seek(l.t));
+  return $('lines').appendChild(item);
+});
+
+const moveCursor = drawTimeline($('timeline'), run, colours, questions, (t) => seek(t));
+const scrub = $('scrub');
+scrub.max = String(run.end);
+scrub.addEventListener('input', () => seek(Number(scrub.value)));
+
+function render() {
+  const t = state.t;
+  showPanes(t);
+  moveCursor(t, state.predict);
+  document.body.classList.toggle('predicting', state.predict);
+  scrub.value = String(Math.round(t));
+  $('time').textContent = `${seconds(t)} of ${seconds(run.end)}${state.speed === 1 ? '' : ` at ${$('speeds').querySelector('[aria-pressed=true]').textContent}`}`;
+  let current = -1;
+  lines.forEach((l, i) => { if (l.t <= t) current = i; });
+  items.forEach((item, i) => {
+    item.classList.toggle('past', i <= current);
+    item.classList.toggle('current', i === current);
+  });
+  $('play').textContent = state.playing ? 'Pause' : 'Play';
+}
+
+// The fragment follows the cursor (#t=SECONDS), so that a moment can be linked.
+let hashWritten = '';
+function writeHash() {
+  hashWritten = `#t=${(state.t / 1e6).toFixed(3)}`;
+  if (location.hash !== hashWritten) history.replaceState(null, '', hashWritten);
+}
+function readHash() {
+  if (location.hash === hashWritten) return;
+  const match = /^#t=(-?[0-9.]+)$/.exec(location.hash);
+  if (match) seek(Number(match[1]) * 1e6);
+}
+
+function seek(t) {
+  state.t = Math.min(run.end, Math.max(0, t));
+  closeQuestion();
+  render();
+  writeHash();
+}
+
+function setPlaying(playing) {
+  state.playing = playing && state.asked === null;
+  if (state.playing && state.t >= run.end) state.t = 0;
+  state.last = clock.read();
+  render();
+  if (!state.playing) writeHash();
+}
+
+// One step of the page's clock: the cursor moves by the time passed times the speed, stopping
+// before a hand-over to ask about it when predicting.
+let lastHash = 0;
+function tick() {
+  const now = clock.read();
+  const elapsed = now - state.last;
+  state.last = now;
+  if (!state.playing) return;
+  let t = state.t + elapsed * 1000 * state.speed;
+  if (state.predict) {
+    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.t - 1 > state.t - 1 && q.t - 1 <= t);
+    if (index >= 0) {
+      state.t = questions[index].t - 1;
+      ask(index);
+      return;
+    }
+  }
+  if (t >= run.end) {
+    state.t = run.end;
+    state.playing = false;
+    render();
+    writeHash();
+    return;
+  }
+  state.t = t;
+  render();
+  if (now - lastHash > 250) { lastHash = now; writeHash(); }
+}
+function frame() {
+  tick();
+  requestAnimationFrame(frame);
+}
+
+// Predict: the question before a hand-over, then the answer and its reasons.
+function paneName(place) {
+  const pane = run.program.panes.find((p) => p.place === place);
+  return `${pane.letter} (${place} pane)`;
+}
+function ask(index) {
+  const q = questions[index];
+  state.asked = index;
+  state.playing = false;
+  render();
+  writeHash();
+  const box = $('question');
+  box.replaceChildren(element('p', { textContent: 'Which panes write next? (several may be right)' }));
+  const choices = run.program.panes.map((p) => p.place).concat('none');
+  const form = element('form');
+  for (const choice of choices) {
+    const input = element('input', { type: 'checkbox', name: 'pane', value: choice });
+    form.append(element('label', {}, input, ` ${choice === 'none' ? 'none' : paneName(choice)}`));
+  }
+  form.append(element('button', { type: 'submit', textContent: 'Check' }));
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const picked = [...form.querySelectorAll('input:checked')].map((i) => i.value).sort();
+    reveal(index, picked);
+  });
+  box.append(form);
+  box.hidden = false;
+}
+function reveal(index, picked) {
+  const q = questions[index];
+  state.answered.add(index);
+  const right = [...q.answer].sort().join() === picked.join();
+  const box = $('question');
+  const next = q.answer[0] === 'none' ? 'none' : list(q.answer.map(paneName));
+  box.replaceChildren(
+    element('p', { className: right ? 'right' : 'wrong', textContent: right ? 'Right.' : `Not quite: you chose ${picked.length ? list(picked) : 'nothing'}.` }),
+    element('p', { className: 'answer', textContent: `Next: ${next}.` }),
+    ...q.reasons.map((r) => element('p', { className: 'reason', textContent: r })),
+  );
+  const resume = element('button', { type: 'button', textContent: 'Continue' });
+  resume.addEventListener('click', () => { closeQuestion(); setPlaying(true); });
+  box.append(resume);
+}
+function closeQuestion() {
+  state.asked = null;
+  $('question').hidden = true;
+}
+
+// Controls.
+function step(direction) {
+  const target = direction > 0 ? lines.find((l) => l.t > state.t) : [...lines].reverse().find((l) => l.t < state.t);
+  setPlaying(false);
+  seek(target ? target.t : direction > 0 ? run.end : 0);
+}
+$('play').addEventListener('click', () => setPlaying(!state.playing));
+$('previous').addEventListener('click', () => step(-1));
+$('next').addEventListener('click', () => step(1));
+for (const button of $('speeds').querySelectorAll('button')) {
+  button.addEventListener('click', () => {
+    state.speed = Number(button.dataset.speed);
+    for (const other of $('speeds').querySelectorAll('button')) other.setAttribute('aria-pressed', String(other === button));
+    render();
+  });
+}
+$('predict').addEventListener('change', (event) => {
+  state.predict = event.target.checked;
+  state.answered.clear();
+  if (!state.predict) closeQuestion();
+  render();
+});
+document.addEventListener('keydown', (event) => {
+  if (event.target instanceof HTMLInputElement && event.target.type !== 'range' && event.target.type !== 'checkbox') return;
+  if (event.key === ' ') { event.preventDefault(); setPlaying(!state.playing); }
+  else if (event.key === 'ArrowRight') { event.preventDefault(); step(1); }
+  else if (event.key === 'ArrowLeft') { event.preventDefault(); step(-1); }
+});
+window.addEventListener('hashchange', readHash);
+
+// For the browser tests: the page's state and its clock.
+window.__replay = {
+  useManualClock() { clock.manual = true; clock.now = 0; state.last = 0; },
+  advance(ms) { clock.now += ms; tick(); },
+  get t() { return state.t; },
+  get playing() { return state.playing; },
+  lines: lines.map((l) => ({ t: l.t, line: l.line })),
+  questions: questions.map((q) => ({ t: q.t, answer: q.answer, reasons: q.reasons })),
+  places: PLACES.filter((p) => histories.some((h) => h.place === p)),
+  // Milliseconds from the navigation's start until the page was drawn and ready.
+  readyMs: 0,
+};
+
+render();
+readHash();
+window.__replay.readyMs = performance.now();
+requestAnimationFrame(frame);

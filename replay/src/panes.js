@@ -1,0 +1,58 @@
+// What each pane showed over the run, rebuilt from the log: a pane shows the text of its last
+// display, which is the buffer's cells at that display's start (every store logged before it),
+// as many as the display's length; it shows it from the display's end, when the pane has it. A
+// writer empties its pane as it starts, and a press that clears (REFRESH) empties every pane.
+// A display's copy is not atomic against other writers' stores, so a text may differ from the
+// one the person saw by a letter being stored at that moment.
+
+import { PLACES } from './run.js';
+
+export const CELLS = 256;
+
+// Per pane, top first: { place, letter, changes: [{ t, text }] } in time order.
+export function paneHistories(run) {
+  const panes = run.program.panes.map((pane) => ({ place: pane.place, letter: pane.letter, changes: [] }));
+  const background = run.program.background || '';
+  const buffer = new Array(CELLS).fill(background);
+
+  // Every store and display start in one time order; a store at the same time as a display's
+  // start came first (the writer stores, then copies).
+  const steps = [];
+  for (const writer of run.writers) {
+    for (const store of writer.stores) steps.push({ t: store.t, order: 0, writer, cell: store.cell });
+    for (const display of writer.displays) steps.push({ t: display.begin, order: 1, writer, display });
+  }
+  steps.sort((a, b) => a.t - b.t || a.order - b.order);
+
+  const shown = [];
+  for (const step of steps) {
+    if (step.order === 0) buffer[step.cell] = step.writer.letter;
+    else {
+      let text = '';
+      for (let cell = 0; cell < step.display.length; ++cell) text += buffer[cell] || ' ';
+      shown.push({ t: step.display.end, pane: step.writer.paneIndex, text });
+    }
+  }
+  for (const writer of run.writers) shown.push({ t: writer.start, pane: writer.paneIndex, text: '', first: true });
+  for (const press of run.presses) {
+    if (press.clears) panes.forEach((_, pane) => shown.push({ t: press.t, pane, text: '', first: true }));
+  }
+  // At one moment an emptying comes before a text shown then.
+  shown.sort((a, b) => a.t - b.t || (b.first ? 1 : 0) - (a.first ? 1 : 0));
+  for (const change of shown) panes[change.pane].changes.push({ t: change.t, text: change.text });
+  return panes;
+}
+
+// The text a pane showed at time t: that of its last change at or before t ("" before any).
+export function textAt(changes, t) {
+  let lo = 0;
+  let hi = changes.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (changes[mid].t <= t) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo === 0 ? '' : changes[lo - 1].text;
+}
+
+export { PLACES };

@@ -1,0 +1,82 @@
+// The run the page replays, decoded from the page's inline data (its format is in
+// replay/README.md): times become microseconds since the first press, delta codes are undone,
+// and each writer gets its caption, its pane's index and its pass's bounds.
+
+export const PLACES = ['top', 'middle', 'bottom'];
+
+// The program's panes in their order, top first, from the facts row.
+function paneIndexOf(program) {
+  const index = new Map();
+  program.panes.forEach((pane, i) => index.set(pane.place, i));
+  return index;
+}
+
+function decodeWriter(raw, presses, paneIndex) {
+  const start = raw.start;
+  const stores = [];
+  for (let i = 0, t = start, cell = -1; i < raw.stores.length; i += 2) {
+    t += raw.stores[i];
+    cell += raw.stores[i + 1];
+    stores.push({ t, cell });
+  }
+  const displays = [];
+  for (let i = 0, t = start; i < raw.displays.length; i += 3) {
+    t += raw.displays[i];
+    displays.push({ begin: t, end: t + raw.displays[i + 1], length: raw.displays[i + 2] });
+  }
+  const waits = raw.waits.map(([begin, lasted, timedOut, objects]) => ({
+    begin: start + begin,
+    end: lasted < 0 ? null : start + begin + lasted,
+    timedOut: timedOut === 1,
+    objects,
+  }));
+  const releases = raw.releases.map(([at, object]) => ({ t: start + at, object }));
+  const press = presses[raw.press - 1];
+  return {
+    letter: raw.letter,
+    pane: raw.pane,
+    paneIndex: paneIndex.get(raw.pane),
+    press: raw.press,
+    caption: press ? press.caption : '',
+    tid: raw.tid,
+    start,
+    waits,
+    stores,
+    displays,
+    releases,
+    end: raw.end < 0 ? null : start + raw.end,
+    // The pass: from its first letter stored to its last display ended (null: it never wrote).
+    firstStore: stores.length ? stores[0].t : null,
+    lastShown: displays.length ? displays[displays.length - 1].end : null,
+  };
+}
+
+export function decodeRun(data) {
+  if (data.format !== 1) throw new Error(`replay data of format ${data.format}, not 1`);
+  const presses = [];
+  for (let i = 0, t = 0; i < data.presses.length; i += 3) {
+    t += data.presses[i];
+    presses.push({ n: presses.length + 1, t, caption: data.presses[i + 1], clears: data.presses[i + 2] === 1 });
+  }
+  const paneIndex = paneIndexOf(data.program);
+  const writers = data.writers.map((raw) => decodeWriter(raw, presses, paneIndex));
+  writers.sort((a, b) => a.paneIndex - b.paneIndex || a.start - b.start);
+  const objects = data.objects.map(([kind, name]) => ({ kind, name }));
+  const close = data.close < 0 ? null : data.close;
+  let end = close ?? 0;
+  for (const writer of writers) end = Math.max(end, writer.end ?? 0, writer.lastShown ?? 0);
+  for (const press of presses) end = Math.max(end, press.t);
+  return { program: data.program, title: data.title, presses, writers, objects, close, end };
+}
+
+// The facts row of the button a press pressed.
+export function buttonOf(run, caption) {
+  return run.program.buttons.find((button) => button.caption === caption);
+}
+
+// What a writer waits for before it writes, in the facts table's words ("" for nothing).
+export function waitsWords(run, writer) {
+  const button = buttonOf(run, writer.caption);
+  const role = button && button.writers.find((w) => w.letter === writer.letter);
+  return role ? role.waits : '';
+}

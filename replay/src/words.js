@@ -1,0 +1,172 @@
+// The run's events in words, from the log and the program's facts: one line per moment, a press
+// on its own and whatever else happened within a few milliseconds of each other together, e.g.
+//   0.000 s  LOCK pressed: W and D start
+//   0.001 s  W holds the mutex; D waits for it
+//   2.81 s   W releases the mutex; D holds it
+
+import { list, verb, release, seconds } from './grammar.js';
+import { waitsWords } from './run.js';
+
+// Happenings closer than this are one moment (half a letter's pause).
+export const MOMENT_US = 5000;
+
+// The single facts of the run, each { t, kind, who, what }, in time order.
+function facts(run) {
+  const all = [];
+  const add = (fact) => all.push(fact);
+  for (const press of run.presses) {
+    const starters = run.writers.filter((w) => w.press === press.n).map((w) => w.letter);
+    add({ t: press.t, kind: 'press', caption: press.caption, starters, clears: press.clears, rank: 0 });
+  }
+  for (const writer of run.writers) {
+    // The facts' words for a writer's one wait; the objects' names where it waits more than once
+    // (for one object after another, or again after a time-out).
+    const what = writer.waits.length === 1 ? waitsWords(run, writer) : '';
+    for (const wait of writer.waits) {
+      const names = wait.objects.map((o) => run.objects[o].name);
+      const words = what || list(names);
+      const lasted = wait.end === null ? Infinity : wait.end - wait.begin;
+      const objects = wait.objects;
+      if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.letter, what: words, objects, rank: 4 });
+      if (wait.end === null) continue;
+      if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.letter, what: list(names), objects, rank: 5 });
+      else add({ t: wait.end, kind: 'hold', who: writer.letter, what: words, objects, rank: 2 });
+    }
+    if (writer.firstStore !== null && writer.waits.length === 0) {
+      add({ t: writer.firstStore, kind: 'write', who: writer.letter, rank: 3 });
+    }
+    for (const r of writer.releases) {
+      const object = run.objects[r.object];
+      const words = release(object.kind);
+      add({ t: r.t, kind: 'release', who: writer.letter, verbs: words, what: object.name, objects: [r.object], rank: 1 });
+    }
+    if (writer.end !== null && writer.firstStore !== null) {
+      const releasedLast = writer.releases.some((r) => writer.end - r.t <= MOMENT_US);
+      if (!releasedLast) add({ t: writer.end, kind: 'done', who: writer.letter, rank: 6 });
+    }
+  }
+  for (const fact of deadlocks(run)) add(fact);
+  if (run.close !== null) {
+    const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.letter);
+    add({ t: run.close, kind: 'close', waiting, rank: 7 });
+  }
+  all.sort((a, b) => a.t - b.t || a.rank - b.rank);
+  return all;
+}
+
+// Deadlocks: a wait that closes a ring of writers, each waiting for what the next one holds,
+// none of whose waits ends within a moment. Told as "W holds A and waits for B; D holds B and
+// waits for A: a deadlock".
+function deadlocks(run) {
+  const found = [];
+  const heldAt = (writer, object, t) => {
+    let held = false;
+    for (const wait of writer.waits) {
+      if (!wait.timedOut && wait.end !== null && wait.end <= t && wait.objects.includes(object)) held = true;
+    }
+    for (const r of writer.releases) if (r.t <= t && r.object === object) held = false;
+    return held;
+  };
+  const waitingAt = (writer, t) => writer.waits.find((w) => w.begin <= t && (w.end === null || w.end > t + MOMENT_US));
+  for (const writer of run.writers) {
+    for (const wait of writer.waits) {
+      const t = wait.begin;
+      if (!waitingAt(writer, t)) continue;
+      // Follow who holds what each waits for until the ring closes or breaks.
+      const ring = [];
+      let current = writer;
+      while (current && !ring.includes(current)) {
+        const waiting = waitingAt(current, t);
+        if (!waiting) { current = null; break; }
+        const object = waiting.objects[0];
+        ring.push(current);
+        current = run.writers.find((other) => other !== ring[ring.length - 1] && heldAt(other, object, t));
+      }
+      if (current !== writer || ring.length < 2) continue;
+      // Told from the topmost pane's writer on.
+      const first = ring.indexOf(ring.reduce((a, b) => (b.paneIndex < a.paneIndex ? b : a)));
+      ring.push(...ring.splice(0, first));
+      const parts = ring.map((w) => {
+        const held = run.objects.map((_, o) => o).filter((o) => heldAt(w, o, t));
+        const wanted = waitingAt(w, t).objects;
+        return `${w.letter} holds ${list(held.map((o) => run.objects[o].name))} and waits for ${list(wanted.map((o) => run.objects[o].name))}`;
+      });
+      found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8 });
+    }
+  }
+  return found;
+}
+
+// Facts of one kind about one thing, said of all their writers at once: "O and T hold ...".
+function merge(group) {
+  const clauses = [];
+  for (const fact of group) {
+    const same = clauses.find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined &&
+      sameObjects(c.objects, fact.objects));
+    if (same && !same.who.includes(fact.who)) same.who.push(fact.who);
+    else if (!same) clauses.push({ ...fact, who: fact.who === undefined ? [] : [fact.who] });
+  }
+  return clauses;
+}
+
+// Whether two clauses are about the very same objects, so that the second may say "it".
+const sameObjects = (a, b) => (!a && !b) || (!!a && !!b && a.length === b.length && a.every((o) => b.includes(o)));
+
+function clauseText(clause, previous) {
+  const n = clause.who.length;
+  const who = list(clause.who);
+  const it = sameObjects(clause.objects, previous?.objects) ? 'it' : clause.what;
+  switch (clause.kind) {
+    case 'press': {
+      const starters = clause.starters.length
+        ? `: ${list(clause.starters)} ${verb('start', clause.starters.length)}`
+        : clause.clears ? ': the panes empty' : '';
+      return `${clause.caption} pressed${starters}`;
+    }
+    case 'wait': return `${who} ${verb('wait', n)} for ${it}`;
+    case 'hold': return `${who} ${verb('hold', n)} ${it}`;
+    case 'timeout': return `${who} ${verb('stop', n)} waiting for ${clause.what}`;
+    case 'write': return `${who} ${verb('write', n)}${n > 1 ? ' at once' : ''}`;
+    case 'release': {
+      // "O sets its event" rather than "O sets O's event".
+      const own = `${who}'s `;
+      const what = n === 1 && clause.what.startsWith(own) ? `its ${clause.what.slice(own.length)}` : clause.what;
+      return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
+    }
+    case 'done': return `${who} ${verb('be', n)} done`;
+    case 'deadlock': return clause.text;
+    case 'close': {
+      const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
+      return `CLOSE pressed: the program ends${waiting}`;
+    }
+    default: return '';
+  }
+}
+
+// The run's lines: { t, text, line } in time order, line being "0.000 s  LOCK pressed: ...".
+export function eventLines(run) {
+  const lines = [];
+  let group = [];
+  const flush = () => {
+    if (!group.length) return;
+    let previous = null;
+    const ordered = [...group].sort((a, b) => a.rank - b.rank || a.t - b.t);
+    const parts = merge(ordered).map((clause) => {
+      const text = clauseText(clause, previous);
+      previous = clause;
+      return text;
+    });
+    const t = group[0].t;
+    const text = parts.join('; ');
+    lines.push({ t, text, line: `${seconds(t)}  ${text}` });
+    group = [];
+  };
+  for (const fact of facts(run)) {
+    const alone = fact.kind === 'press' || fact.kind === 'close' || fact.kind === 'deadlock';
+    if (group.length && (alone || group[0].kind === 'press' || group[0].kind === 'deadlock' ||
+      fact.t - group[0].t > MOMENT_US)) flush();
+    group.push(fact);
+  }
+  flush();
+  return lines;
+}

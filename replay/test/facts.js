@@ -1,0 +1,74 @@
+// Facts rows for the tests' hand-made runs, in the shape of Thread/programs.json's rows. They
+// are the tests' own input: the sentences expected below follow from these words.
+
+const mutexWaits = (waits) => [{ letter: 'W', waits }, { letter: 'D', waits }];
+
+export const MUTEX = {
+  name: 'Mutex',
+  object: 'a mutex',
+  background: '',
+  panes: [{ place: 'top', control: 1007, letter: 'W' }, { place: 'bottom', control: 1006, letter: 'D' }],
+  buttons: [
+    { caption: 'LOCK', control: 1003, writers: mutexWaits('the mutex'), choice: true, rules: { at_once: 1, shared_guard: true },
+      look: 'One pane fills while the other stays empty; then the other fills over it.' },
+    { caption: 'UNLOCK', control: 1002, writers: mutexWaits(''), choice: false, rules: {},
+      look: 'Both panes grow at once, their letters mixed.' },
+    { caption: 'REFRESH', control: 1000, writers: [] },
+    { caption: 'CLOSE', control: 1001, writers: [] },
+  ],
+  demo: 'LOCK',
+  see: '',
+  gallery: [['LOCK'], ['UNLOCK']],
+};
+
+const semaphoreWriters = ['O', 'T', 'H'].map((letter) => ({ letter, waits: 'a unit of the semaphore' }));
+const semaphoreButton = (caption, control, units) => ({
+  caption, control, writers: semaphoreWriters, choice: units < 3, rules: { at_once: units },
+  look: `${units} of the three write at once.`,
+});
+
+export const SEMAPHORE = {
+  name: 'Semaphore',
+  object: 'a semaphore',
+  background: '',
+  panes: [{ place: 'top', control: 1005, letter: 'O' }, { place: 'middle', control: 1006, letter: 'T' },
+    { place: 'bottom', control: 1007, letter: 'H' }],
+  buttons: [semaphoreButton('THREE', 1002, 3), semaphoreButton('TWO', 1003, 2), semaphoreButton('ONE', 1004, 1),
+    { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
+  demo: 'TWO',
+  see: '',
+  gallery: [['TWO']],
+};
+
+export const EVENT = {
+  name: 'Event',
+  object: 'two auto-reset events',
+  background: '',
+  panes: SEMAPHORE.panes,
+  buttons: [
+    { caption: 'START', control: 1002, choice: false, rules: { after: { H: ['O', 'T'] } },
+      writers: [{ letter: 'O', waits: '' }, { letter: 'T', waits: '' }, { letter: 'H', waits: "O's and T's events" }],
+      look: 'O and T write at once; H writes once both are done.' },
+    { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
+  demo: 'START',
+  see: '',
+  gallery: [['START']],
+};
+
+export const VESTREL = { ...MUTEX, name: 'Vestrel', background: 'I' };
+
+// A program whose two writers take two mutexes in opposite orders.
+export const DEADLOCK = {
+  name: 'Deadlock',
+  object: 'two mutexes taken in opposite orders',
+  background: '',
+  panes: MUTEX.panes,
+  buttons: [
+    { caption: 'CROSSED', control: 1003, choice: false, rules: { endless: true },
+      writers: [{ letter: 'W', waits: 'A, then B' }, { letter: 'D', waits: 'B, then A' }],
+      look: 'Neither pane ever shows a letter.' },
+    { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
+  demo: 'CROSSED',
+  see: '',
+  gallery: [['CROSSED', '+3s']],
+};

@@ -1,0 +1,67 @@
+// Hand-made runs for the tests, written in the page's data format (replay/README.md) as the
+// recorder writes it: each writer is described by its start, waits, pass and releases, and its
+// 256 stores and displays are laid out a letter every 10 ms from its first store.
+
+export const PACE = 10000; // µs between a writer's letters
+const DISPLAY_AFTER = 50; // µs from a store to its display's start
+const HELD = 200; // µs a display takes
+
+// facts: the program's facts row; presses: [[t, caption, clears]]; writers: descriptions with
+// letter, pane, press, start, firstStore (or null), letters (256 by default), waits:
+// [{ begin, end (null: never), timedOut, objects }], releases: [{ t, object }], end (null: never).
+export function makeRun({ facts, title = '', presses, objects = [], writers, close = -1 }) {
+  const cells = new Array(256).fill(facts.background || '');
+  const stores = [];
+  writers.forEach((w, index) => {
+    const count = w.firstStore === null ? 0 : (w.letters ?? 256);
+    for (let i = 0; i < count; ++i) stores.push({ t: w.firstStore + i * PACE, cell: i, index });
+  });
+  stores.sort((a, b) => a.t - b.t);
+  // The length of the text each store's display shows: the buffer up to its first empty cell.
+  const lengths = new Map();
+  for (const s of stores) {
+    cells[s.cell] = writers[s.index].letter;
+    let length = 0;
+    while (length < 256 && cells[length]) ++length;
+    lengths.set(s, length);
+  }
+  const data = {
+    format: 1,
+    program: facts,
+    title,
+    presses: [],
+    objects,
+    writers: [],
+    close,
+  };
+  let previous = 0;
+  for (const [t, caption, clears] of presses) {
+    data.presses.push(t - previous, caption, clears ? 1 : 0);
+    previous = t;
+  }
+  writers.forEach((w, index) => {
+    const own = stores.filter((s) => s.index === index);
+    const raw = {
+      letter: w.letter, pane: w.pane, press: w.press, tid: 100 + index, start: w.start,
+      waits: (w.waits || []).map((wait) => [wait.begin - w.start, wait.end === null ? -1 : wait.end - wait.begin,
+        wait.timedOut ? 1 : 0, wait.objects]),
+      stores: [], displays: [],
+      releases: (w.releases || []).map((r) => [r.t - w.start, r.object]),
+      end: w.end === null ? -1 : w.end - w.start,
+    };
+    let t = w.start;
+    let cell = -1;
+    for (const s of own) {
+      raw.stores.push(s.t - t, s.cell - cell);
+      t = s.t;
+      cell = s.cell;
+    }
+    t = w.start;
+    for (const s of own) {
+      raw.displays.push(s.t + DISPLAY_AFTER - t, HELD, lengths.get(s));
+      t = s.t + DISPLAY_AFTER;
+    }
+    data.writers.push(raw);
+  });
+  return data;
+}

@@ -1,0 +1,113 @@
+// The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
+// passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
+// START, and a run with no writers.
+import { makeRun, PACE } from './make-run.js';
+import { MUTEX, SEMAPHORE, EVENT, DEADLOCK } from './facts.js';
+
+const PASS = 256 * PACE; // a pass's 256 letters
+const ms = (x) => Math.round(x * 1000);
+
+// A writer that waits for `objects` from its start until `holds` (none when holds is undefined),
+// writes 256 letters from there and releases what it held at its end.
+function writer(letter, pane, press, start, { holds, objects = [0], releases = true } = {}) {
+  const first = (holds ?? start) + 20;
+  const end = first + PASS;
+  return {
+    letter, pane, press, start, firstStore: first,
+    waits: holds === undefined ? [] : [{ begin: start + 10, end: holds, objects }],
+    releases: holds !== undefined && releases ? objects.map((object) => ({ t: end - 5, object })) : [],
+    end,
+  };
+}
+
+const MUTEX_OBJECTS = [['mutex', 'the mutex']];
+
+export const mutexLock = makeRun({
+  facts: MUTEX, title: 'Mutex LOCK', presses: [[0, 'LOCK']], objects: MUTEX_OBJECTS,
+  writers: [writer('W', 'top', 1, 200, { holds: 500 }), writer('D', 'bottom', 1, 400, { holds: 500 + 20 + PASS - 5 + 3 })],
+  close: ms(6000),
+});
+
+// LOCK, then UNLOCK a second later: UNLOCK's W and D write at once beside LOCK's W; LOCK's D
+// waits until LOCK's W releases the mutex at 2.58 s.
+export const mutexLockUnlock = makeRun({
+  facts: MUTEX, title: 'Mutex LOCK +1s UNLOCK', presses: [[0, 'LOCK'], [ms(1000), 'UNLOCK']], objects: MUTEX_OBJECTS,
+  writers: [
+    writer('W', 'top', 1, 200, { holds: 500 }),
+    writer('D', 'bottom', 1, 400, { holds: 500 + 20 + PASS - 5 + 3 }),
+    writer('W', 'top', 2, ms(1000) + 150),
+    writer('D', 'bottom', 2, ms(1000) + 300),
+  ],
+  close: ms(6000),
+});
+
+const SEM = [['semaphore', 'a unit of the semaphore']];
+
+// ONE: O takes the unit; T and H wait; H happens to go next, then T.
+const oneEnd = 500 + 20 + PASS;
+export const semaphoreOne = makeRun({
+  facts: SEMAPHORE, title: 'Semaphore ONE', presses: [[0, 'ONE']], objects: SEM,
+  writers: [
+    writer('O', 'top', 1, 100, { holds: 500 }),
+    writer('T', 'middle', 1, 200, { holds: 2 * oneEnd }),
+    writer('H', 'bottom', 1, 300, { holds: oneEnd - 5 + 2 }),
+  ],
+  close: ms(9000),
+});
+
+// TWO: O and T take the two units; H takes O's when O gives it back.
+export const semaphoreTwo = makeRun({
+  facts: SEMAPHORE, title: 'Semaphore TWO', presses: [[0, 'TWO']], objects: SEM,
+  writers: [
+    writer('O', 'top', 1, 100, { holds: 150 }),
+    writer('T', 'middle', 1, 200, { holds: 260 }),
+    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2 }),
+  ],
+  close: ms(6000),
+});
+
+// START: O and T write at once and set their events (O's at 2.56 s, T's 30 ms later); H,
+// waiting for both, writes after T's.
+const oEnd = 120 + PASS;
+export const eventStart = makeRun({
+  facts: EVENT, title: 'Event START', presses: [[0, 'START']],
+  objects: [['event', "O's event"], ['event', "T's event"]],
+  writers: [
+    { ...writer('O', 'top', 1, 100), releases: [{ t: oEnd - 5, object: 0 }] },
+    { ...writer('T', 'middle', 1, 30100), releases: [{ t: oEnd + 30000 - 5, object: 1 }] },
+    writer('H', 'bottom', 1, 300, { holds: oEnd + 30000 - 5 + 4, objects: [0, 1], releases: false }),
+  ],
+  close: ms(6000),
+});
+
+export const refreshOnly = makeRun({
+  facts: MUTEX, title: 'Mutex REFRESH', presses: [[0, 'REFRESH', true]], writers: [], close: ms(300),
+});
+
+// TWO, and TWO again 0.3 s later: six writers over about 5.4 s, the size of a long recording.
+export const semaphoreTwoTwo = makeRun({
+  facts: SEMAPHORE, title: 'Semaphore TWO +0.3s TWO', presses: [[0, 'TWO'], [ms(300), 'TWO']],
+  objects: [['semaphore', 'a unit of the semaphore'], ['semaphore', 'a unit of the semaphore']],
+  writers: [
+    writer('O', 'top', 1, 100, { holds: 150 }),
+    writer('T', 'middle', 1, 200, { holds: 260 }),
+    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2 }),
+    writer('O', 'top', 2, ms(300) + 100, { holds: ms(300) + 150, objects: [1] }),
+    writer('T', 'middle', 2, ms(300) + 200, { holds: ms(300) + 260, objects: [1] }),
+    writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1] }),
+  ],
+  close: ms(5700),
+});
+
+// CROSSED: W takes A, D takes B, and each then waits for the other's until the close.
+export const deadlockCrossed = makeRun({
+  facts: DEADLOCK, title: 'Deadlock CROSSED +3s', presses: [[0, 'CROSSED']],
+  objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: null, end: null,
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: null, objects: [1] }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: null, end: null,
+      waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: null, objects: [0] }] },
+  ],
+  close: ms(3000),
+});

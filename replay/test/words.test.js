@@ -1,0 +1,120 @@
+// The events in words and the predict questions of hand-made runs (runs.js), against the
+// sentences a learner should read.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import * as runs from './runs.js';
+import { decodeRun } from '../src/run.js';
+import { eventLines } from '../src/words.js';
+import { handOvers } from '../src/predict.js';
+import { seconds } from '../src/grammar.js';
+
+const LINES = {
+  mutexLock: [
+    '0.000 s  LOCK pressed: W and D start',
+    '0.000 s  W holds the mutex; D waits for it',
+    '2.56 s  W releases the mutex; D holds it',
+    '5.12 s  D releases the mutex',
+    '6.00 s  CLOSE pressed: the program ends',
+  ],
+  mutexLockUnlock: [
+    '0.000 s  LOCK pressed: W and D start',
+    '0.000 s  W holds the mutex; D waits for it',
+    '1.00 s  UNLOCK pressed: W and D start',
+    '1.00 s  W and D write at once',
+    '2.56 s  W releases the mutex; D holds it',
+    '3.56 s  W and D are done',
+    '5.12 s  D releases the mutex',
+    '6.00 s  CLOSE pressed: the program ends',
+  ],
+  semaphoreOne: [
+    '0.000 s  ONE pressed: O, T and H start',
+    '0.000 s  O holds a unit of the semaphore; T and H wait for it',
+    '2.56 s  O gives back a unit of the semaphore; H holds it',
+    '5.12 s  H gives back a unit of the semaphore; T holds it',
+    '7.68 s  T gives back a unit of the semaphore',
+    '9.00 s  CLOSE pressed: the program ends',
+  ],
+  eventStart: [
+    '0.000 s  START pressed: O, T and H start',
+    "0.000 s  O writes; H waits for O's and T's events",
+    '0.030 s  T writes',
+    '2.56 s  O sets its event',
+    "2.59 s  T sets its event; H holds O's and T's events",
+    '5.15 s  H is done',
+    '6.00 s  CLOSE pressed: the program ends',
+  ],
+  refreshOnly: ['0.000 s  REFRESH pressed: the panes empty', '0.300 s  CLOSE pressed: the program ends'],
+  deadlockCrossed: [
+    '0.000 s  CROSSED pressed: W and D start',
+    '0.000 s  W holds A; D holds B',
+    '0.100 s  W waits for B; D waits for A',
+    '0.100 s  W holds A and waits for B; D holds B and waits for A: a deadlock',
+    '3.00 s  CLOSE pressed: the program ends; W and D still wait',
+  ],
+};
+
+for (const [name, expected] of Object.entries(LINES)) {
+  test(`the events of ${name} in words`, () => {
+    assert.deepEqual(eventLines(decodeRun(runs[name])).map((l) => l.line), expected);
+  });
+}
+
+// Per question: the panes that write next, and the reasons revealed.
+const QUESTIONS = {
+  mutexLock: [
+    [['top'], ['W: the mutex was free, so it took it at once.', 'the system chose W; D could as well have gone']],
+    [['bottom'], ['D: it was waiting for the mutex that W has just released.']],
+    [['none'], ['none: no writer was waiting for the mutex.']],
+  ],
+  mutexLockUnlock: [
+    [['top'], ['W: the mutex was free, so it took it at once.', 'the system chose W; D could as well have gone']],
+    [['top', 'bottom'], ['W: it waits for nothing, so it writes as soon as it starts.',
+      'D: it waits for nothing, so it writes as soon as it starts.']],
+    [['bottom'], ['D: it was waiting for the mutex that W has just released.']],
+    [['none'], ['none: no writer was waiting for the mutex.']],
+  ],
+  semaphoreOne: [
+    [['top'], ['O: a unit of the semaphore was free, so it took it at once.',
+      'the system chose O; T or H could as well have gone']],
+    [['bottom'], ['H: it was waiting for a unit of the semaphore that O has just given back.',
+      'the system chose H; T could as well have gone']],
+    [['middle'], ['T: it was waiting for a unit of the semaphore that H has just given back.']],
+    [['none'], ['none: no writer was waiting for a unit of the semaphore.']],
+  ],
+  semaphoreTwo: [
+    [['top', 'middle'], ['O: a unit of the semaphore was free, so it took it at once.',
+      'T: a unit of the semaphore was free, so it took it at once.', 'the system chose O and T; H could as well have gone']],
+    [['bottom'], ['H: it was waiting for a unit of the semaphore that O has just given back.']],
+    [['none'], ['none: no writer was waiting for a unit of the semaphore.']],
+  ],
+  eventStart: [
+    [['top'], ['O: it waits for nothing, so it writes as soon as it starts.']],
+    [['middle'], ['T: it waits for nothing, so it writes as soon as it starts.']],
+    [['none'], ["none: H still waits for O's and T's events."]],
+    [['bottom'], ["H: it was waiting for O's and T's events, and T has just set the last of them."]],
+  ],
+  refreshOnly: [],
+  deadlockCrossed: [],
+};
+
+for (const [name, expected] of Object.entries(QUESTIONS)) {
+  test(`the hand-overs of ${name} to predict`, () => {
+    const questions = handOvers(decodeRun(runs[name]));
+    assert.deepEqual(questions.map((q) => [q.answer, q.reasons]), expected);
+  });
+}
+
+test('each question comes before what it asks about is worded', () => {
+  // The replay stops just before a hand-over, so the line that tells it is not yet shown.
+  const run = decodeRun(runs.mutexLockUnlock);
+  const lines = eventLines(run);
+  for (const q of handOvers(run)) {
+    const told = lines.find((l) => l.t >= q.t);
+    assert.ok(told, `a line at or after ${q.t}`);
+  }
+  assert.equal(handOvers(run)[2].t, 256 * 10000 + 520 - 5, "W's release of the mutex");
+});
+
+test('seconds are shown to three figures, three decimals below a second', () => {
+  assert.deepEqual([0, 1000, 999499, 2812345, 12345678].map(seconds), ['0.000 s', '0.001 s', '0.999 s', '2.81 s', '12.3 s']);
+});
