@@ -82,19 +82,12 @@ TEST_F(BroadcastDemo, ManualLetsAllThreeThroughAtOnce) {
     Press("AUTO");
     ASSERT_TRUE(Keeps(kWaitingMs, AllEmpty)) << "a writer did not wait for the event";
     Press("SIGNAL");
-    // Every pane shows 256 letters once the first of the three has stored its last; the others
-    // still write. A writer that writes changes its pane within a few pauses, so a second with
-    // no change at all tells that all three have ended.
-    bool together = false;
-    Snapshot seen;
-    double changedMs = NowMs();
-    ASSERT_TRUE(Watch([&](const Snapshot& s) {
-        together |= std::all_of(s.begin(), s.end(), Partial);
-        if (s != seen) seen = s, changedMs = NowMs();
-        return std::all_of(s.begin(), s.end(),
-                           [](const std::string& t) { return t.size() == kCells; }) &&
-               NowMs() - changedMs > 1000;
-    }));
+    // The texts cannot tell when the three have ended (every pane shows 256 letters once the first
+    // has stored its last): the threads can. The AUTO run's three still wait.
+    ASSERT_TRUE(WatchUntilWritersEnded(3));
+    bool together = std::any_of(timeline.begin(), timeline.end(), [](const Snapshot& s) {
+        return std::all_of(s.begin(), s.end(), Partial);
+    });
     EXPECT_TRUE(together) << "the three panes never grew at the same time";
     for (const Snapshot& s : timeline) {
         for (const std::string& text : s) ASSERT_TRUE(OnlyLetters(text, "OTH")) << text;

@@ -102,17 +102,19 @@ public:
         return ::Watch(process, panes, timeline, done, kWatchTimeoutMs, background);
     }
 
-    // Records the panes until every writer has ended: the program has no more threads than it had
-    // before the test started any. The texts alone cannot tell, since a writer may show a text it
-    // showed before (a pass over its own letters, or over another writer's same letters).
-    bool WatchUntilWritersEnded() {
+    // Records the panes until every writer has ended but the stillWaiting ones that wait by design:
+    // the program has no more threads than it had before the test started any, plus those. The
+    // texts alone cannot tell, since a writer may show a text it showed before (a pass over its
+    // own letters, or over another writer's same letters).
+    bool WatchUntilWritersEnded(int stillWaiting = 0) {
         constexpr double kThreadCheckMs = 20;  // rarely enough that the sampling hardly notices
         double checkedMs = -kThreadCheckMs;
         return Watch([&](const Snapshot&) {
             if (NowMs() - checkedMs < kThreadCheckMs) return false;
             checkedMs = NowMs();
             int threads = CountThreads(process.ProcessId());
-            return threadsBeforeWriters >= 0 && threads >= 0 && threads <= threadsBeforeWriters;
+            return threadsBeforeWriters >= 0 && threads >= 0 &&
+                   threads <= threadsBeforeWriters + stillWaiting;
         });
     }
 
