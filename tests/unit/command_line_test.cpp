@@ -50,6 +50,9 @@ struct Mistake {
     const char* says;
 };
 
+// Names each case by its command line in the test's name.
+void PrintTo(const Mistake& mistake, std::ostream* out) { *out << '"' << mistake.args << '"'; }
+
 class RecordCommandLineMistake : public testing::TestWithParam<Mistake> {};
 
 TEST_P(RecordCommandLineMistake, IsNamed) {
