@@ -103,8 +103,8 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
         }
         for (const LoggedDisplay& display : logged.displays) {
             if (display.endMs < 0) continue;  // the pane never had it
-            writer.displays.push_back(
-                {clock.Us(display.beginMs), clock.Us(display.endMs), display.length});
+            writer.displays.push_back({clock.Us(display.beginMs), clock.Us(display.endMs),
+                                       display.length, display.message});
         }
         for (const LoggedRelease& release : log.releases) {
             if (release.writer != int(w)) continue;

@@ -60,8 +60,15 @@ std::string WriterJson(const ReplayWriter& writer) {
         cell = store.cell;
     }
     List displays;
+    List messages;  // few: only the displays of a message carry text
     at = start;
     for (const ReplayDisplay& display : writer.displays) {
+        if (!display.message.empty()) {
+            List fields;
+            fields.Add(std::int64_t(&display - writer.displays.data()));
+            fields.Add(Quoted(display.message));
+            messages.Add(fields.Json());
+        }
         displays.Add(display.beginUs - at);
         displays.Add(display.endUs - display.beginUs);
         displays.Add(display.length);
@@ -78,7 +85,8 @@ std::string WriterJson(const ReplayWriter& writer) {
            ",\"pane\":" + Quoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
            ",\"tid\":" + std::to_string(writer.threadId) + ",\"start\":" + std::to_string(start) +
            ",\"waits\":" + waits.Json() + ",\"stores\":" + stores.Json() +
-           ",\"displays\":" + displays.Json() + ",\"releases\":" + releases.Json() +
+           ",\"displays\":" + displays.Json() + ",\"messages\":" + messages.Json() +
+           ",\"releases\":" + releases.Json() +
            ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + "}";
 }
 

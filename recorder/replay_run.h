@@ -39,6 +39,7 @@ struct ReplayDisplay {
     std::int64_t beginUs;
     std::int64_t endUs;  // when the pane had the text
     int length;
+    std::string message;  // the writer's own text shown, not the buffer's; "" for the buffer's
 };
 
 struct ReplayRelease {

@@ -182,7 +182,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 if (writer) writer->stores.push_back({e.ms, int(e.value)});
                 break;
             case Kind::kDisplayBegin:
-                if (writer) writer->displays.push_back({e.ms, -1, int(e.value), 0});
+                if (writer) writer->displays.push_back({e.ms, -1, int(e.value), 0, e.text});
                 break;
             case Kind::kDisplayEnd:
                 if (writer && !writer->displays.empty()) {

@@ -63,9 +63,10 @@ struct LoggedStore {
 // has it.
 struct LoggedDisplay {
     double beginMs;
-    double endMs;   // -1 if the pane never took it within the log
-    int length;     // the length of the text shown (0: the writer empties its pane)
-    double heldMs;  // of that, how long the display gate held it back
+    double endMs;         // -1 if the pane never took it within the log
+    int length;           // the length of the text shown (0: the writer empties its pane)
+    double heldMs;        // of that, how long the display gate held it back
+    std::string message;  // the text shown when it is the writer's own, not the buffer's ("")
 };
 
 // One writer thread, from its start by a click to its end.

@@ -14,6 +14,8 @@ std::string ImpossibleSample(const Recording& recording) {
     std::vector<std::array<double, 256>> firstStore(256);
     for (auto& cell : firstStore) cell.fill(kNever);
     std::vector<std::map<int, double>> firstLength(recording.paneControls.size());
+    // And each pane's earliest display of each message (a writer's own text, as "holds A").
+    std::vector<std::map<std::string, double>> firstMessage(recording.paneControls.size());
     for (const LoggedWriter& writer : recording.log.writers) {
         auto letter = static_cast<unsigned char>(writer.letter);
         for (const LoggedStore& store : writer.stores) {
@@ -26,6 +28,9 @@ std::string ImpossibleSample(const Recording& recording) {
         for (const LoggedDisplay& display : writer.displays) {
             auto [at, added] = firstLength[pane].emplace(display.length, display.beginMs);
             if (!added && display.beginMs < at->second) at->second = display.beginMs;
+            if (display.message.empty()) continue;
+            auto [shown, first] = firstMessage[pane].emplace(display.message, display.beginMs);
+            if (!first && display.beginMs < shown->second) shown->second = display.beginMs;
         }
     }
     const auto background = static_cast<unsigned char>(recording.background);
@@ -44,8 +49,12 @@ std::string ImpossibleSample(const Recording& recording) {
                 return says + "no writer of the pane had displayed " + std::to_string(text.size()) +
                        " letters by then";
             }
-            // A message a writer shows in its pane ("holds A"): only its length is the log's.
-            if (text.find_first_not_of(letters) != std::string::npos) continue;
+            // A message a writer shows in its pane ("holds A"): the log has its words.
+            if (text.find_first_not_of(letters) != std::string::npos) {
+                auto message = firstMessage[pane].find(text);
+                if (message != firstMessage[pane].end() && message->second <= sample.ms) continue;
+                return says + "no writer of the pane had shown that message by then";
+            }
             for (size_t cell = 0; cell < text.size() && cell < 256; ++cell) {
                 auto letter = static_cast<unsigned char>(text[cell]);
                 if (letter == background || firstStore[cell][letter] <= sample.ms) continue;

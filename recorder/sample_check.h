@@ -5,7 +5,8 @@
 // stored in that cell by then. Nothing stricter holds: a display copies the buffer while other
 // writers store into it, so which of their letters a text shows is not fixed. A text with a
 // character that is neither a writer's letter nor the background is a message a writer shows in
-// its pane (such as what it holds and waits for): of it, only the length is checked.
+// its pane (such as what it holds and waits for): it must be a message the log has one of the
+// pane's writers showing by then, word for word.
 #pragma once
 
 #include <string>

@@ -119,7 +119,7 @@ private:
         ::ReleaseMutex(mutex);
     }
 
-    void ShowInPane(const std::string& text) { Win32Writers().SetText(m_pane, text.c_str()); }
+    void ShowInPane(const std::string& text) { Win32Writers().ShowMessage(m_pane, text.c_str()); }
 
     void* m_pane;
     NamedMutex m_first, m_second;

@@ -45,7 +45,8 @@ enum class Kind : uint8_t {
     kRetry,         // after a wait that timed out, the thread is about to try again
     kRelease,       // logged before the call that releases object; text: what it is in words
     kStore,         // a letter is about to be stored; value: the cell
-    kDisplayBegin,  // a display step begins; value: the length of the text shown
+    kDisplayBegin,  // a display step begins; value: the length of the text shown; text: that
+                    // text when it is a message of the writer's own, not the buffer's
     kDisplayEnd,    // the pane has the text; value: microseconds it was held at the display gate
     kReadBegin,     // a reader begins reading; object: what it reads; text: that in words
     kReadEnd,       // the reading ends

@@ -61,13 +61,17 @@ writer::DisplayGate<PerformanceClock> g_displayGate(kMaxBusy, kBreath);
 
 writer::Roster& Win32Writers::Writers() { return g_writers; }
 
-void Win32Writers::SetText(void* pane, const char* text) {
+void Win32Writers::SetText(void* pane, const char* text) { Display(pane, text, nullptr); }
+
+void Win32Writers::ShowMessage(void* pane, const char* text) { Display(pane, text, text); }
+
+void Win32Writers::Display(void* pane, const char* text, const char* loggedText) {
     auto* window = static_cast<CStatic*>(pane);
     if (eventlog::g_log == nullptr) {
         g_displayGate.Pass([&] { window->SetWindowText(text); });
         return;
     }
-    eventlog::Log(eventlog::Kind::kDisplayBegin, 0, std::strlen(text));
+    eventlog::Log(eventlog::Kind::kDisplayBegin, 0, std::strlen(text), loggedText);
     uint64_t arrived = eventlog::Ticks();
     uint64_t passed = arrived;
     g_displayGate.Pass([&] {

@@ -22,6 +22,9 @@ struct Win32Writers {
     // Called on a writer's thread; blocks until the pane's user-interface thread took the text,
     // and first, while that thread is saturated, until it has had a moment for input.
     void SetText(void* pane, const char* text);
+    // As SetText, for a message of the writer's own (not the buffer's text): the log keeps its
+    // words, since a replay cannot rebuild them from the stores. Writer's thread.
+    void ShowMessage(void* pane, const char* text);
     void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
     // The event log: on the user-interface thread, then on the writer's.
     void Started(unsigned long threadId, void* pane) {
@@ -32,6 +35,10 @@ struct Win32Writers {
     void Ended() { eventlog::WriterEnds(); }
     void ReadingBegins() { eventlog::ReadingBegins(&g_buffer, "the buffer"); }
     void ReadingEnds() { eventlog::ReadingEnds(); }
+
+private:
+    // Shows text in the pane; the log keeps loggedText with the display when it is not null.
+    void Display(void* pane, const char* text, const char* loggedText);
 };
 
 // Starts a writer thread running routine with its pane; returns whether the thread started.

@@ -8,9 +8,9 @@
 // up in mid-copy, so the text on the screen mixes cells from before and after the stores that
 // came meanwhile, which the text rebuilt from the log does not show. Such a sample counts as
 // agreeing when it has the length of a text the pane showed then and each of its cells holds a
-// letter the log says was stored in that cell by then (or the background, while none was). A writer's
-// message (Deadlock's "holds A, waits for B"), which the log holds only the length of, agrees when
-// a text of its length was shown then.
+// letter the log says was stored in that cell by then (or the background, while none was). A
+// writer's message (Deadlock's "holds A, waits for B") is no copy: the log has its words, and it
+// agrees only as a text the pane showed then.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
@@ -74,7 +74,7 @@ function mixedBetween(changes, cells, background, text, from, to, letters) {
   const lengths = new Set([textAt(changes, from).length]);
   for (const change of changes) if (change.t >= from && change.t <= to) lengths.add(change.text.length);
   if (!lengths.has(text.length)) return false;
-  if ([...text].some((c) => !letters.has(c))) return true; // a message: its length alone
+  if ([...text].some((c) => !letters.has(c))) return false; // a message, which is no copy
   // Two writers that store one cell within microseconds of each other may be logged in the other
   // order than they stored: a cell agrees when it holds a letter the log says was stored in it by
   // then, or the background while nothing was.

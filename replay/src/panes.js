@@ -1,7 +1,8 @@
 // What each pane showed over the run, rebuilt from the log: a pane shows the text of its last
-// display, which is the buffer's cells at that display's start (every store logged before it),
-// as many as the display's length; it shows it from the display's end, when the pane has it. A
-// writer empties its pane as it starts, and a press that clears (REFRESH) empties every pane.
+// display, which is the writer's message when it showed one, else the buffer's cells at that
+// display's start (every store logged before it), as many as the display's length; it shows it
+// from the display's end, when the pane has it. A writer empties its pane as it starts, and a
+// press that clears (REFRESH) empties every pane.
 // A display's copy is not atomic against other writers' stores, so a text may differ from the
 // one the person saw by a letter being stored at that moment.
 
@@ -28,8 +29,11 @@ export function paneHistories(run) {
   for (const step of steps) {
     if (step.order === 0) buffer[step.cell] = step.writer.letter;
     else {
-      let text = '';
-      for (let cell = 0; cell < step.display.length; ++cell) text += buffer[cell] || ' ';
+      let text = step.display.message;
+      if (text === undefined) {
+        text = '';
+        for (let cell = 0; cell < step.display.length; ++cell) text += buffer[cell] || ' ';
+      }
       shown.push({ t: step.display.end, pane: step.writer.paneIndex, text });
     }
   }

@@ -24,6 +24,8 @@ function decodeWriter(raw, presses, paneIndex) {
     t += raw.displays[i];
     displays.push({ begin: t, end: t + raw.displays[i + 1], length: raw.displays[i + 2] });
   }
+  // A display of the writer's own text (a message) carries it; the others show the buffer.
+  for (const [index, text] of raw.messages || []) displays[index].message = text;
   const waits = raw.waits.map(([begin, lasted, timedOut, objects]) => ({
     begin: start + begin,
     end: lasted < 0 ? null : start + begin + lasted,

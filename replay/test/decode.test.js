@@ -23,6 +23,8 @@ test("each writer's times are absolute again", () => {
   assert.deepEqual(w.waits, [{ begin: 110, end: 130, timedOut: false, objects: [0] }]);
   assert.deepEqual(w.releases, [{ t: 20200, object: 0 }]);
   assert.equal(w.end, 20210);
+  assert.deepEqual(d.displays, [{ begin: 20240, end: 20500, length: 2 },
+    { begin: 30000, end: 30100, length: 8, message: 'holds it' }]);
   assert.deepEqual(d.waits, [{ begin: 125, end: 20205, timedOut: false, objects: [0] }]);
   assert.equal(d.end, null);
   assert.equal(d.caption, 'LOCK');
@@ -32,6 +34,7 @@ test('its panes and words follow', () => {
   const panes = paneHistories(run);
   assert.deepEqual(panes.map((p) => textAt(p.changes, 10400)), ['WW', '']);
   assert.deepEqual(panes.map((p) => textAt(p.changes, 20500)), ['WW', 'DW']);
+  assert.deepEqual(panes.map((p) => textAt(p.changes, 30100)), ['WW', 'holds it']);
   assert.deepEqual(panes.map((p) => textAt(p.changes, 40000)), ['', '']);
   assert.deepEqual(eventLines(run).map((l) => l.line), [
     '0.000 s  LOCK pressed: W and D start',

@@ -8,7 +8,8 @@ const HELD = 200; // µs a display takes
 
 // facts: the program's facts row; presses: [[t, caption, clears]]; writers: descriptions with
 // letter, pane, press, start, firstStore (or null), letters (256 by default), waits:
-// [{ begin, end (null: never), timedOut, objects }], releases: [{ t, object }], end (null: never).
+// [{ begin, end (null: never), timedOut, objects }], releases: [{ t, object }], end (null: never),
+// message: { t, text } (a display of the writer's own text at t, before its letters).
 export function makeRun({ facts, title = '', presses, objects = [], writers, close = -1 }) {
   const cells = new Array(256).fill(facts.background || '');
   const stores = [];
@@ -45,7 +46,7 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
       letter: w.letter, pane: w.pane, press: w.press, tid: 100 + index, start: w.start,
       waits: (w.waits || []).map((wait) => [wait.begin - w.start, wait.end === null ? -1 : wait.end - wait.begin,
         wait.timedOut ? 1 : 0, wait.objects]),
-      stores: [], displays: [],
+      stores: [], displays: [], messages: [],
       releases: (w.releases || []).map((r) => [r.t - w.start, r.object]),
       end: w.end === null ? -1 : w.end - w.start,
     };
@@ -57,6 +58,11 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
       cell = s.cell;
     }
     t = w.start;
+    if (w.message) {
+      raw.displays.push(w.message.t - t, HELD, w.message.text.length);
+      raw.messages.push([0, w.message.text]);
+      t = w.message.t;
+    }
     for (const s of own) {
       raw.displays.push(s.t + DISPLAY_AFTER - t, HELD, lengths.get(s));
       t = s.t + DISPLAY_AFTER;

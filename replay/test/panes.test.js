@@ -27,6 +27,9 @@ const CASES = [
   ['mutexLockUnlock', 1000170 + 250, ['W' + letter('W', 99), '']],
   ['mutexLockUnlock', 1000320 + 250, ['W' + letter('W', 99), 'D' + letter('W', 99)]],
   ['refreshOnly', 0, ['', '']],
+  // A message is its own text, shown from its display's end (W's at 330 µs), not the buffer's.
+  ['deadlockCrossed', 329, ['', '']],
+  ['deadlockCrossed', 1000, ['holds A, waits for B', 'holds B, waits for A']],
 ];
 
 for (const [name, t, expected] of CASES) {

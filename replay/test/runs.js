@@ -99,14 +99,17 @@ export const semaphoreTwoTwo = makeRun({
   close: ms(5700),
 });
 
-// CROSSED: W takes A, D takes B, and each then waits for the other's until the close.
+// CROSSED: W takes A, D takes B, each says so, and each then waits for the other's until the
+// close.
 export const deadlockCrossed = makeRun({
   facts: DEADLOCK, title: 'Deadlock CROSSED +3s', presses: [[0, 'CROSSED']],
   objects: [['mutex', 'A'], ['mutex', 'B']],
   writers: [
     { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: null, end: null,
+      message: { t: 130, text: 'holds A, waits for B' },
       waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: null, objects: [1] }] },
     { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: null, end: null,
+      message: { t: 230, text: 'holds B, waits for A' },
       waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: null, objects: [0] }] },
   ],
   close: ms(3000),

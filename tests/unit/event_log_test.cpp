@@ -101,6 +101,7 @@ TEST(EventLog, BytesThatAreNoLogSaySo) {
 TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedThem) {
     const uint64_t mutex = 0x4000, other = 0x5000;
     const std::string longName = "a name longer than one text record holds";
+    const std::string message = "holds the mutex, waits for nothing";  // longer than a record
     LogBuilder log;
     log.Add(0, Kind::kOpen, LogBuilder::kUiThread, 42, 0, "Mutex.exe");
     log.Add(1, Kind::kButton, LogBuilder::kUiThread, 0, 1003, "LOCK")
@@ -111,6 +112,8 @@ TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedTh
     log.Add(2.2, Kind::kWriterBegin, 8, 0, 'D')
         .Add(2.3, Kind::kWaitBegin, 8, mutex, 0, "the mutex");
     log.Add(2.4, Kind::kWaitEnd, 7)
+        .Add(2.5, Kind::kDisplayBegin, 7, 0, uint32_t(message.size()), message.c_str())
+        .Add(2.6, Kind::kDisplayEnd, 7)
         .Letters(3, 7, 2)
         .Add(30, Kind::kRelease, 7, mutex, 0, "the mutex");
     log.Add(30.5, Kind::kWaitEnd, 8).Add(31, Kind::kWriterEnd, 7);
@@ -157,6 +160,10 @@ TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedTh
     EXPECT_EQ(d1.waits[1].endMs, -1);
     EXPECT_EQ(w1.stores.size(), 2u);
     EXPECT_DOUBLE_EQ(w1.LastDisplayEndMs(), 13.06);
+    ASSERT_EQ(w1.displays.size(), 3u);
+    EXPECT_EQ(w1.displays[0].message, message);  // the text shown, not the buffer's
+    EXPECT_EQ(w1.displays[0].length, int(message.size()));
+    EXPECT_EQ(w1.displays[1].message, "");  // the buffer's text
     ASSERT_EQ(w2.waits.size(), 2u);
     EXPECT_EQ(w2.waits[0].what, longName);
     EXPECT_TRUE(w2.waits[0].timedOut);

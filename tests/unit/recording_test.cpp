@@ -237,7 +237,8 @@ TEST(Recording, ChartRowsNamePressesAndHandOversJoinTheRows) {
               "# seconds number caption\n0.0000 1 LOCK\n1.0000 2 UNLOCK\n");
 }
 
-// Samples of the first case: W's first pass (stored from 2.5 ms, 10 ms apart) and UNLOCK's.
+// Samples of the first case: W's first pass (stored from 2.5 ms, 10 ms apart) and UNLOCK's; and a
+// message W is made to show at 15 ms.
 TEST(SampleCheck, TextsThatTheLogAllowsPassAndOthersAreNamed) {
     struct Check {
         double ms;
@@ -253,11 +254,14 @@ TEST(SampleCheck, TextsThatTheLogAllowsPassAndOthersAreNamed) {
         {1003, {"WW", "DD"}, "no writer of the pane had displayed 2 letters"},
         {20, {"WD", ""}, "no D had been stored in cell 1"},
         {20, {"", ""}, ""},
-        {20, {"W?", ""}, ""},  // a message of a displayed length
+        {20, {"W?", ""}, ""},  // the message W showed at 15 ms
+        {14, {"W?", ""}, "no writer of the pane had shown that message"},
+        {20, {"D?", ""}, "no writer of the pane had shown that message"},
         {20, {"W?W", ""}, "no writer of the pane had displayed 3 letters"},
     };
     for (const Check& check : checks) {
         Recording recording = Cases()[0].run();
+        recording.log.writers[0].displays.push_back({15, 15.05, 2, 0, "W?"});
         recording.samples = {{check.ms, check.panes}};
         std::string problem = recorder::ImpossibleSample(recording);
         if (check.problem.empty()) {

@@ -27,7 +27,8 @@ const char kRow[] =
 const char kColours[] = R"({"W":"#0072B2","D":"#E69F00"})";
 
 // LOCK, and REFRESH 40 ms later: W takes the mutex and writes two letters; D waits for it, has
-// it when W releases it, stores one letter and is still running at the close.
+// it when W releases it, stores one letter, shows a message of its own and is still running at
+// the close.
 ReplayRun TwoWriters() {
     ReplayRun run;
     run.title = "Mutex LOCK +0.04s REFRESH";
@@ -42,7 +43,7 @@ ReplayRun TwoWriters() {
     recorder::ReplayWriter d{'D', "bottom", 1, 413, 120};
     d.waits = {{125, 20205, false, {0}}};
     d.stores = {{20230, 0}};
-    d.displays = {{20240, 20500, 2}};
+    d.displays = {{20240, 20500, 2}, {30000, 30100, 8, "holds it"}};
     run.writers = {w, d};
     run.closeUs = 60000;
     return run;
