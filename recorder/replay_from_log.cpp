@@ -41,11 +41,20 @@ private:
     std::vector<bool> m_named;
 };
 
-std::string PlaceOf(const programs::Program& program, int control) {
+const programs::Pane* PaneOf(const programs::Program& program, int control) {
     for (const programs::Pane& pane : program.panes) {
-        if (pane.control == control) return pane.place;
+        if (pane.control == control) return &pane;
     }
-    return "";
+    return nullptr;
+}
+
+// The press whose handler was running at ms, as a log index; -1 for none.
+int PressAt(const RunLog& log, double ms) {
+    for (size_t i = 0; i < log.presses.size(); ++i) {
+        const LoggedPress& press = log.presses[i];
+        if (press.ms <= ms && (press.handledMs < 0 || ms <= press.handledMs)) return int(i);
+    }
+    return -1;
 }
 
 // CLOSE (or Esc), which the page tells as the close.
@@ -85,13 +94,25 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
         objects.Index(release.object, release.what, true);
     for (size_t w = 0; w < log.writers.size(); ++w) {
         const LoggedWriter& logged = log.writers[w];
-        std::string place = PlaceOf(program, logged.paneControl);
-        if (logged.letter == 0 || place.empty() || !pressNumber.count(logged.press)) continue;
-        ReplayWriter writer{logged.letter, place, pressNumber[logged.press], logged.threadId,
+        const programs::Pane* pane = PaneOf(program, logged.paneControl);
+        const bool reader = !logged.reads.empty();
+        // A reader has no letter of its own: it is named by its pane's.
+        const char letter = reader && pane != nullptr ? pane->letter : logged.letter;
+        if (letter == 0 || pane == nullptr || !pressNumber.count(logged.press)) continue;
+        ReplayWriter writer{letter, pane->place, pressNumber[logged.press], logged.threadId,
                             clock.Us(logged.beginMs >= 0 ? logged.beginMs : logged.startMs)};
+        writer.reader = reader;
+        for (const LoggedRead& read : logged.reads) {
+            for (const LoggedCellRead& cell : read.cells) {
+                writer.reads.push_back({clock.Us(cell.ms), cell.cell, cell.letter});
+            }
+        }
         for (const LoggedWait& wait : logged.waits) {
-            ReplayWait replayed{clock.Us(wait.beginMs), wait.endMs < 0 ? -1 : clock.Us(wait.endMs),
-                                wait.timedOut};
+            ReplayWait replayed{clock.Us(wait.beginMs),
+                                wait.endMs < 0 ? -1 : clock.Us(wait.endMs),
+                                wait.timedOut,
+                                {},
+                                wait.what};
             for (std::uint64_t object : wait.objects) {
                 replayed.objects.push_back(
                     objects.Index(object, wait.what, wait.objects.size() == 1));
@@ -113,6 +134,13 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
         }
         writer.endUs = logged.endMs < 0 ? -1 : clock.Us(logged.endMs);
         run.writers.push_back(std::move(writer));
+    }
+    for (const LoggedRelease& release : log.releases) {
+        if (release.writer >= 0) continue;
+        int press = PressAt(log, release.ms);
+        run.releases.push_back({clock.Us(release.ms),
+                                objects.Index(release.object, release.what, true),
+                                pressNumber.count(press) ? pressNumber[press] : 0});
     }
     run.objects = std::move(objects).Take();
     run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);

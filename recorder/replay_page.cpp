@@ -48,6 +48,7 @@ std::string WriterJson(const ReplayWriter& writer) {
         fields.Add(wait.endedUs < 0 ? -1 : wait.endedUs - wait.begunUs);
         fields.Add(wait.timedOut ? 1 : 0);
         fields.Add(objects.Json());
+        fields.Add(Quoted(wait.what));
         waits.Add(fields.Json());
     }
     List stores;
@@ -81,13 +82,27 @@ std::string WriterJson(const ReplayWriter& writer) {
         fields.Add(release.object);
         releases.Add(fields.Json());
     }
+    std::string reads;  // a reader's only
+    if (writer.reader) {
+        List cells;
+        at = start;
+        cell = -1;
+        for (const ReplayCellRead& read : writer.reads) {
+            cells.Add(read.us - at);
+            cells.Add(read.cell - cell);
+            cells.Add(Quoted(read.letter == 0 ? std::string() : std::string(1, read.letter)));
+            at = read.us;
+            cell = read.cell;
+        }
+        reads = ",\"reads\":" + cells.Json();
+    }
     return "{\"letter\":" + Quoted(std::string(1, writer.letter)) +
            ",\"pane\":" + Quoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
            ",\"tid\":" + std::to_string(writer.threadId) + ",\"start\":" + std::to_string(start) +
            ",\"waits\":" + waits.Json() + ",\"stores\":" + stores.Json() +
            ",\"displays\":" + displays.Json() + ",\"messages\":" + messages.Json() +
            ",\"releases\":" + releases.Json() +
-           ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + "}";
+           ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + reads + "}";
 }
 
 // Every '<' as \u003c: in JSON it can only stand inside a string, where both mean the same.
@@ -142,9 +157,18 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow,
     }
     List writers;
     for (const ReplayWriter& writer : run.writers) writers.Add(WriterJson(writer));
-    return WithoutAngle("{\"format\":1,\"title\":" + Quoted(run.title) + ",\"program\":" +
-                        programRow + ",\"colours\":" + colours + ",\"presses\":" + presses.Json() +
-                        ",\"objects\":" + objects.Json() + ",\"writers\":" + writers.Json() +
+    List releases;
+    for (const ReplayPressRelease& release : run.releases) {
+        List fields;
+        fields.Add(release.us);
+        fields.Add(release.object);
+        fields.Add(release.press);
+        releases.Add(fields.Json());
+    }
+    return WithoutAngle("{\"format\":1,\"title\":" + Quoted(run.title) +
+                        ",\"program\":" + programRow + ",\"colours\":" + colours +
+                        ",\"presses\":" + presses.Json() + ",\"objects\":" + objects.Json() +
+                        ",\"writers\":" + writers.Json() + ",\"releases\":" + releases.Json() +
                         ",\"close\":" + std::to_string(run.closeUs) + "}");
 }
 

@@ -28,11 +28,19 @@ struct ReplayWait {
     std::int64_t endedUs = -1;  // -1: still waiting at the close
     bool timedOut = false;
     std::vector<int> objects;  // indices into the run's objects; a wait for all of them
+    std::string what;          // what it waits for, in the log's words ("the lock, shared")
 };
 
 struct ReplayStore {
     std::int64_t us;
     int cell;
+};
+
+// A cell a reader read, with the letter it read (0: the cell was empty).
+struct ReplayCellRead {
+    std::int64_t us;
+    int cell;
+    char letter;
 };
 
 struct ReplayDisplay {
@@ -47,6 +55,15 @@ struct ReplayRelease {
     int object;
 };
 
+// A release by the user-interface thread: a button's handler setting an event.
+struct ReplayPressRelease {
+    std::int64_t us;
+    int object;
+    int press;  // the press whose handler made it, 1-based; 0 for none
+};
+
+// A writer thread, or a reader: a thread that reads the buffer a cell at a time and stores
+// nothing, named by its pane's letter.
 struct ReplayWriter {
     char letter;
     std::string pane;  // "top", "middle" or "bottom"
@@ -58,6 +75,8 @@ struct ReplayWriter {
     std::vector<ReplayDisplay> displays;
     std::vector<ReplayRelease> releases;
     std::int64_t endUs = -1;  // -1: it had not ended at the close
+    bool reader = false;
+    std::vector<ReplayCellRead> reads;  // a reader's, in the order read
 };
 
 struct ReplayRun {
@@ -65,7 +84,8 @@ struct ReplayRun {
     std::vector<ReplayPress> presses;
     std::vector<ReplayObject> objects;
     std::vector<ReplayWriter> writers;
-    std::int64_t closeUs = -1;  // -1: not closed
+    std::vector<ReplayPressRelease> releases;  // the user-interface thread's
+    std::int64_t closeUs = -1;                 // -1: not closed
 };
 
 }  // namespace recorder

@@ -17,6 +17,7 @@ struct Entry {
     double ms;
     uint64_t object;
     uint32_t value;
+    uint32_t extra;
     std::string text;
 };
 
@@ -94,7 +95,8 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
         double ms = double(ticks / ticksPerSecond) * 1000.0 +
                     double(ticks % ticksPerSecond) * 1000.0 / double(ticksPerSecond);
         lastOfThread[thread] = entries.size();
-        entries.push_back({kind, thread, ms, Read<uint64_t>(at + 16), Read<uint32_t>(at + 24), ""});
+        entries.push_back({kind, thread, ms, Read<uint64_t>(at + 16), Read<uint32_t>(at + 24),
+                           Read<uint32_t>(at + 28), ""});
     }
 
     std::map<uint32_t, ThreadState> threads;
@@ -191,7 +193,12 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 }
                 break;
             case Kind::kReadBegin:
-                if (writer) writer->reads.push_back({e.ms, -1, e.object, e.text});
+                if (writer) writer->reads.push_back({e.ms, -1, e.object, e.text, {}});
+                break;
+            case Kind::kCellRead:
+                if (writer && !writer->reads.empty()) {
+                    writer->reads.back().cells.push_back({e.ms, int(e.value), char(e.extra)});
+                }
                 break;
             case Kind::kReadEnd:
                 if (writer && !writer->reads.empty()) writer->reads.back().endMs = e.ms;

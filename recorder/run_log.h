@@ -46,12 +46,20 @@ struct LoggedWait {
     std::vector<int> releasedBy;
 };
 
+// One cell a reader read, with the letter it read then.
+struct LoggedCellRead {
+    double ms;    // just after the read
+    int cell;     // 0..255
+    char letter;  // 0 for an empty cell
+};
+
 // A reader's reading of an object (for programs whose threads read what others write).
 struct LoggedRead {
     double beginMs;
     double endMs;  // -1 if it had not ended by the end of the log
     uint64_t object;
     std::string what;
+    std::vector<LoggedCellRead> cells;  // in the order read
 };
 
 struct LoggedStore {

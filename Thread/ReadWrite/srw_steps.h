@@ -10,7 +10,8 @@
 #include "../common/stoppable_wait.h"
 
 // A reader's or the writer's BEFORE and AFTER steps, on its own thread: the lock held shared, or
-// exclusive, for the whole pass.
+// exclusive, for the whole pass. A wait says how it takes the lock; a release names the lock
+// alone, since the replay names an object by its release and the lock is one object either way.
 struct SharedHold {
     SRWLOCK* lock;
     void Before() {
@@ -19,7 +20,7 @@ struct SharedHold {
         eventlog::WaitEnded();
     }
     void After() {
-        eventlog::Releasing(lock, "the lock, shared");
+        eventlog::Releasing(lock, "the lock");
         ::ReleaseSRWLockShared(lock);
     }
 };
@@ -32,7 +33,7 @@ struct ExclusiveHold {
         eventlog::WaitEnded();
     }
     void After() {
-        eventlog::Releasing(lock, "the lock, exclusive");
+        eventlog::Releasing(lock, "the lock");
         ::ReleaseSRWLockExclusive(lock);
     }
 };

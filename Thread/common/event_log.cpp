@@ -55,9 +55,9 @@ uint32_t Microseconds(uint64_t ticks) {
 
 int ControlId(void* window) { return ::GetDlgCtrlID(static_cast<HWND>(window)); }
 
-void Log(Kind kind, uint64_t object, uint32_t value, const char* text) {
+void Log(Kind kind, uint64_t object, uint32_t value, const char* text, uint32_t extra) {
     const uint32_t thread = ::GetCurrentThreadId();
-    if (!g_log->Append(kind, thread, Ticks(), object, value)) return;
+    if (!g_log->Append(kind, thread, Ticks(), object, value, extra)) return;
     if (text != nullptr) g_log->AppendText(thread, text);
 }
 

@@ -20,7 +20,8 @@ namespace eventlog {
 extern Appender* g_log;
 
 // Appends one record from the calling thread, with the time now. Any thread.
-void Log(Kind kind, uint64_t object = 0, uint32_t value = 0, const char* text = nullptr);
+void Log(Kind kind, uint64_t object = 0, uint32_t value = 0, const char* text = nullptr,
+         uint32_t extra = 0);
 // The performance counter now, in the log's ticks.
 uint64_t Ticks();
 // That many ticks in whole microseconds.
@@ -90,6 +91,11 @@ void Releasing(Object* object, const char* what) {
 template <class Object>
 void ReadingBegins(Object* object, const char* what) {
     if (g_log) Log(Kind::kReadBegin, Id(object), 0, what);
+}
+// Just after the load, with the letter as read: a replay cannot tell it from the stores, which
+// other writers make meanwhile.
+inline void CellRead(int cell, char letter) {
+    if (g_log) Log(Kind::kCellRead, 0, cell, nullptr, static_cast<unsigned char>(letter));
 }
 inline void ReadingEnds() {
     if (g_log) Log(Kind::kReadEnd);

@@ -53,6 +53,8 @@ enum class Kind : uint8_t {
     kWriterEnd,     // the writer's routine is done; its thread ends
     kClose,         // user-interface thread: value 0 when CLOSE (or Esc) ends the dialog, 1 once
                     // every writer has stopped and the dialog goes
+    kCellRead,      // a reader has read a cell; value: the cell; extra: the letter it read (0 for
+                    // an empty cell)
 };
 
 constexpr char kMagic[8] = {'T', 'H', 'R', 'D', 'E', 'V', 'T', '1'};

@@ -27,6 +27,7 @@ unsigned RunReader(Platform& platform, void* pane, Steps steps) {
     for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
         read[cell] = buffer.Load(cell);
         read[cell + 1] = 0;
+        platform.CellRead(cell, read[cell]);
         platform.SetText(pane, read);
         platform.Sleep(kReadPauseMs);
     }

@@ -34,6 +34,7 @@ struct Win32Writers {
     void Storing(int cell) { eventlog::Storing(cell); }
     void Ended() { eventlog::WriterEnds(); }
     void ReadingBegins() { eventlog::ReadingBegins(&g_buffer, "the buffer"); }
+    void CellRead(int cell, char letter) { eventlog::CellRead(cell, letter); }
     void ReadingEnds() { eventlog::ReadingEnds(); }
 
 private:

@@ -13,6 +13,7 @@ const VERBS = {
   hold: ['holds', 'hold'],
   wait: ['waits', 'wait'],
   write: ['writes', 'write'],
+  read: ['reads', 'read'],
   be: ['is', 'are'],
   stop: ['stops', 'stop'],
   have: ['has', 'have'],

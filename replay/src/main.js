@@ -31,7 +31,8 @@ const state = { t: 0, playing: false, speed: 1, predict: false, asked: null, ans
 
 // Header, look and key.
 $('title').textContent = run.title;
-$('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on writer threads that share one text buffer.` : '';
+const threads = run.writers.some((w) => w.reader) ? 'reader and writer threads' : 'writer threads';
+$('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
 
 const looks = $('looks');
@@ -43,9 +44,11 @@ for (const caption of pressed) {
   if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: "this run: which waiting writer goes first is the system's choice" }));
 }
 const key = $('key');
-for (const pane of run.program.panes) {
-  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${colours.get(pane.letter)}` }), `${pane.letter}: the ${pane.place} pane's writer, writing`));
-}
+run.program.panes.forEach((pane, index) => {
+  const reader = run.writers.some((w) => w.paneIndex === index && w.reader);
+  const role = reader ? 'reader, reading' : 'writer, writing';
+  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${colours.get(pane.letter)}` }), `${pane.letter}: the ${pane.place} pane's ${role}`));
+});
 const background = run.program.background;
 if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
 key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:repeating-linear-gradient(45deg,#777 0 2px,#fff 2px 6px)' }), 'waiting, from the thread\'s start'));

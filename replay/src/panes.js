@@ -1,8 +1,8 @@
 // What each pane showed over the run, rebuilt from the log: a pane shows the text of its last
-// display, which is the writer's message when it showed one, else the buffer's cells at that
-// display's start (every store logged before it), as many as the display's length; it shows it
-// from the display's end, when the pane has it. A writer empties its pane as it starts, and a
-// press that clears (REFRESH) empties every pane.
+// display, which is the writer's message when it showed one, a reader's cells as it read them,
+// else the buffer's cells at that display's start (every store logged before it), as many as
+// the display's length; it shows it from the display's end, when the pane has it. A writer
+// empties its pane as it starts, and a press that clears (REFRESH) empties every pane.
 // A display's copy is not atomic against other writers' stores, so a text may differ from the
 // one the person saw by a letter being stored at that moment.
 
@@ -16,23 +16,27 @@ export function paneHistories(run) {
   const background = run.program.background || '';
   const buffer = new Array(CELLS).fill(background);
 
-  // Every store and display start in one time order; a store at the same time as a display's
-  // start came first (the writer stores, then copies).
+  // Every store, cell read and display start in one time order; a store or read at the same time
+  // as a display's start came first (the thread stores or reads, then shows).
   const steps = [];
+  const read = new Map(); // per reader, the cells as it read them
   for (const writer of run.writers) {
     for (const store of writer.stores) steps.push({ t: store.t, order: 0, writer, cell: store.cell });
+    if (writer.reader) read.set(writer, []);
+    for (const r of writer.reads) steps.push({ t: r.t, order: 0, writer, cell: r.cell, letter: r.letter });
     for (const display of writer.displays) steps.push({ t: display.begin, order: 1, writer, display });
   }
   steps.sort((a, b) => a.t - b.t || a.order - b.order);
 
   const shown = [];
   for (const step of steps) {
-    if (step.order === 0) buffer[step.cell] = step.writer.letter;
+    const cells = step.writer.reader ? read.get(step.writer) : buffer;
+    if (step.order === 0) cells[step.cell] = step.writer.reader ? step.letter : step.writer.letter;
     else {
       let text = step.display.message;
       if (text === undefined) {
         text = '';
-        for (let cell = 0; cell < step.display.length; ++cell) text += buffer[cell] || ' ';
+        for (let cell = 0; cell < step.display.length; ++cell) text += cells[cell] || ' ';
       }
       shown.push({ t: step.display.end, pane: step.writer.paneIndex, text });
     }

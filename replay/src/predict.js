@@ -6,19 +6,29 @@
 
 import { list, verb, release } from './grammar.js';
 import { MOMENT_US } from './words.js';
-import { buttonOf, waitsWords } from './run.js';
+import { buttonOf, waitWords } from './run.js';
+
+// Every release of the run, each { t, object, by, who }: by the writer that made it, or null
+// for a press's handler; who names either ("W", "SIGNAL").
+function allReleases(run) {
+  const all = [];
+  for (const writer of run.writers) {
+    for (const r of writer.releases) all.push({ t: r.t, object: r.object, by: writer, who: writer.letter });
+  }
+  for (const r of run.releases) all.push({ t: r.t, object: r.object, by: null, who: r.caption });
+  return all;
+}
 
 // The releases that ended a wait: per object it waited on, the latest release of that object
 // logged before the wait returned, made while the writer was already waiting.
 function endingReleases(run, wait) {
   const found = [];
+  const releases = allReleases(run);
   for (const object of wait.objects) {
     let best = null;
-    for (const writer of run.writers) {
-      for (const r of writer.releases) {
-        if (r.object !== object || r.t > wait.end || r.t < wait.begin) continue;
-        if (!best || r.t > best.t) best = { t: r.t, object, by: writer };
-      }
+    for (const r of releases) {
+      if (r.object !== object || r.t > wait.end || r.t < wait.begin) continue;
+      if (!best || r.t > best.t) best = r;
     }
     if (best) found.push(best);
   }
@@ -35,26 +45,28 @@ function lastWait(writer) {
 // releases that ended that wait (none: what it waited for was free), and when that became so.
 export function passCause(run, writer) {
   const wait = lastWait(writer);
-  if (!wait) return { t: writer.firstStore, wait: null, releases: [] };
+  if (!wait) return { t: writer.firstCell, wait: null, releases: [] };
   const releases = endingReleases(run, wait);
   const t = releases.length ? Math.max(...releases.map((r) => r.t)) : wait.end;
   return { t, wait, releases };
 }
 
+// Why the pass began, in words. A wait for one object is told by that object's name ("the mutex
+// that W has just released"), a wait for all of several by what the wait is for.
 function reasonFor(run, writer, why) {
-  const waits = waitsWords(run, writer);
-  if (!why.wait) return `${writer.letter}: it waits for nothing, so it writes as soon as it starts.`;
-  const what = waits || list(why.wait.objects.map((o) => run.objects[o].name));
+  if (!why.wait) {
+    return `${writer.letter}: it waits for nothing, so it ${writer.reader ? 'reads' : 'writes'} as soon as it starts.`;
+  }
+  const one = why.wait.objects.length === 1;
+  const what = one ? run.objects[why.wait.objects[0]].name : waitWords(run, writer, why.wait);
   if (!why.releases.length) {
     return `${writer.letter}: ${what} was free, so it took it at once.`;
   }
   const done = release(run.objects[why.releases[0].object].kind).done;
-  if (why.wait.objects.length === 1) {
-    return `${writer.letter}: it was waiting for ${what} that ${why.releases[0].by.letter} has just ${done}.`;
-  }
+  if (one) return `${writer.letter}: it was waiting for ${what} that ${why.releases[0].who} has just ${done}.`;
   // A wait for all of several objects: the last release let it go.
   const last = why.releases.reduce((a, b) => (b.t > a.t ? b : a));
-  return `${writer.letter}: it was waiting for ${what}, and ${last.by.letter} has just ${done} the last of them.`;
+  return `${writer.letter}: it was waiting for ${what}, and ${last.who} has just ${done} the last of them.`;
 }
 
 // Writers that were waiting for one of the same objects when `chosen` were let go, and were not.
@@ -66,23 +78,26 @@ function rivals(run, chosen, at) {
     (wait.end === null || wait.end > at + MOMENT_US)));
 }
 
-// Writers still waiting after a release that let none of them go.
+// Writers still waiting after a release that let none of them go, each with that wait.
 function stillWaiting(run, objectIds, at) {
-  return run.writers.filter((w) => w.waits.some((wait) =>
-    wait.objects.some((o) => objectIds.includes(o)) && wait.begin <= at && (wait.end === null || wait.end > at)));
+  const found = [];
+  for (const writer of run.writers) {
+    const wait = writer.waits.find((w) => w.objects.some((o) => objectIds.includes(o)) &&
+      w.begin <= at && (w.end === null || w.end > at));
+    if (wait) found.push({ writer, wait });
+  }
+  return found;
 }
 
 // The questions: { t (the replay stops just before it), answer: [pane places], reasons: [...] }.
 export function handOvers(run) {
   const moments = [];
   for (const writer of run.writers) {
-    if (writer.firstStore === null) continue;
+    if (writer.firstCell === null) continue;
     const why = passCause(run, writer);
     moments.push({ t: why.t, writer, why });
   }
-  for (const writer of run.writers) {
-    for (const r of writer.releases) moments.push({ t: r.t, release: r, by: writer });
-  }
+  for (const r of allReleases(run)) moments.push({ t: r.t, release: r });
   moments.sort((a, b) => a.t - b.t);
 
   const groups = [];
@@ -108,8 +123,8 @@ export function handOvers(run) {
       const released = group.filter((m) => m.release);
       const objects = released.map((m) => m.release.object);
       const waiters = stillWaiting(run, objects, t);
-      const waiting = [...new Set(waiters.map((w) => w.letter))];
-      const words = [...new Set(waiters.map((w) => waitsWords(run, w)))];
+      const waiting = [...new Set(waiters.map((w) => w.writer.letter))];
+      const words = [...new Set(waiters.map((w) => waitWords(run, w.writer, w.wait)))];
       const names = list([...new Set(objects.map((o) => run.objects[o].name))]);
       const what = words.length === 1 && words[0] ? ` for ${words[0]}` : '';
       reasons.push(waiting.length

@@ -1,6 +1,9 @@
 // The run the page replays, decoded from the page's inline data (its format is in
 // replay/README.md): times become microseconds since the first press, delta codes are undone,
-// and each writer gets its caption, its pane's index and its pass's bounds.
+// and each writer gets its caption, its pane's index and its pass's bounds. A reader is a writer
+// that reads the buffer a cell at a time and stores nothing: its pass is its reading.
+
+import { list } from './grammar.js';
 
 export const PLACES = ['top', 'middle', 'bottom'];
 
@@ -26,11 +29,19 @@ function decodeWriter(raw, presses, paneIndex) {
   }
   // A display of the writer's own text (a message) carries it; the others show the buffer.
   for (const [index, text] of raw.messages || []) displays[index].message = text;
-  const waits = raw.waits.map(([begin, lasted, timedOut, objects]) => ({
+  const reader = Array.isArray(raw.reads);
+  const reads = [];
+  for (let i = 0, t = start, cell = -1; reader && i < raw.reads.length; i += 3) {
+    t += raw.reads[i];
+    cell += raw.reads[i + 1];
+    reads.push({ t, cell, letter: raw.reads[i + 2] });
+  }
+  const waits = raw.waits.map(([begin, lasted, timedOut, objects, what]) => ({
     begin: start + begin,
     end: lasted < 0 ? null : start + begin + lasted,
     timedOut: timedOut === 1,
     objects,
+    what: what || '',
   }));
   const releases = raw.releases.map(([at, object]) => ({ t: start + at, object }));
   const press = presses[raw.press - 1];
@@ -46,9 +57,12 @@ function decodeWriter(raw, presses, paneIndex) {
     stores,
     displays,
     releases,
+    reader,
+    reads,
     end: raw.end < 0 ? null : start + raw.end,
-    // The pass: from its first letter stored to its last display ended (null: it never wrote).
-    firstStore: stores.length ? stores[0].t : null,
+    // The pass: from its first letter stored (a reader's first cell read) to its last display
+    // ended (null: it never wrote, or never read).
+    firstCell: reader ? (reads.length ? reads[0].t : null) : (stores.length ? stores[0].t : null),
     lastShown: displays.length ? displays[displays.length - 1].end : null,
   };
 }
@@ -64,11 +78,15 @@ export function decodeRun(data) {
   const writers = data.writers.map((raw) => decodeWriter(raw, presses, paneIndex));
   writers.sort((a, b) => a.paneIndex - b.paneIndex || a.start - b.start);
   const objects = data.objects.map(([kind, name]) => ({ kind, name }));
+  // Releases by the user-interface thread: a press's handler setting an event.
+  const releases = (data.releases || []).map(([t, object, press]) => ({
+    t, object, press, caption: press > 0 ? presses[press - 1].caption : '',
+  }));
   const close = data.close < 0 ? null : data.close;
   let end = close ?? 0;
   for (const writer of writers) end = Math.max(end, writer.end ?? 0, writer.lastShown ?? 0);
   for (const press of presses) end = Math.max(end, press.t);
-  return { program: data.program, title: data.title, presses, writers, objects, close, end };
+  return { program: data.program, title: data.title, presses, writers, objects, releases, close, end };
 }
 
 // The facts row of the button a press pressed.
@@ -81,4 +99,12 @@ export function waitsWords(run, writer) {
   const button = buttonOf(run, writer.caption);
   const role = button && button.writers.find((w) => w.letter === writer.letter);
   return role ? role.waits : '';
+}
+
+// What one wait of a writer is for: the log's words for it, else the facts table's for a writer
+// that waits once, else the objects' names.
+export function waitWords(run, writer, wait) {
+  if (wait.what) return wait.what;
+  const facts = writer.waits.length === 1 ? waitsWords(run, writer) : '';
+  return facts || list(wait.objects.map((o) => run.objects[o].name));
 }

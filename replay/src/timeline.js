@@ -60,28 +60,30 @@ export function drawTimeline(svgElement, run, colours, handOvers, onSeek) {
   const passes = svg.append('g').selectAll('g').data(run.writers).join('g').attr('class', 'pass');
   passes.each(function drawPass(writer) {
     const g = select(this);
-    const waitedUntil = writer.firstStore ?? writer.until;
+    const waitedUntil = writer.firstCell ?? writer.until;
     if (writer.waits.length) {
       g.append('rect').attr('class', 'waiting').attr('x', x(writer.start)).attr('y', rowY(writer))
         .attr('width', Math.max(1, x(waitedUntil) - x(writer.start))).attr('height', ROW - 4)
         .attr('fill', 'url(#hatch)').attr('stroke', '#999');
     }
-    if (writer.firstStore !== null) {
-      g.append('rect').attr('class', 'writing').attr('x', x(writer.firstStore)).attr('y', rowY(writer))
-        .attr('width', Math.max(1, x(writer.until) - x(writer.firstStore))).attr('height', ROW - 4)
+    if (writer.firstCell !== null) {
+      g.append('rect').attr('class', 'writing').attr('x', x(writer.firstCell)).attr('y', rowY(writer))
+        .attr('width', Math.max(1, x(writer.until) - x(writer.firstCell))).attr('height', ROW - 4)
         .attr('fill', colours.get(writer.letter));
-      g.append('text').attr('class', 'pass-label').attr('x', x(writer.firstStore) + 4).attr('y', rowY(writer) + ROW - 8)
+      g.append('text').attr('class', 'pass-label').attr('x', x(writer.firstCell) + 4).attr('y', rowY(writer) + ROW - 8)
         .text(`${writer.letter} #${writer.press} ${writer.caption}`);
     }
     g.append('title').text(`${writer.letter}, #${writer.press} ${writer.caption}, ${writer.pane} pane`);
   });
 
-  // Hand-overs: from the releasing writer's row at the release to the pass it let begin.
+  // Hand-overs: from the releasing writer's row at the release (from the top, for a press's
+  // handler) to the pass it let begin.
   const arrows = [];
   for (const writer of run.writers) {
-    if (writer.firstStore === null) continue;
+    if (writer.firstCell === null) continue;
     for (const r of passCause(run, writer).releases) {
-      arrows.push({ from: [x(r.t), rowY(r.by) + ROW / 2 - 2], to: [x(writer.firstStore), rowY(writer) + ROW / 2 - 2] });
+      const fromY = r.by ? rowY(r.by) + ROW / 2 - 2 : TOP - 6;
+      arrows.push({ from: [x(r.t), fromY], to: [x(writer.firstCell), rowY(writer) + ROW / 2 - 2] });
     }
   }
   svg.append('g').selectAll('path').data(arrows).join('path').attr('class', 'handover').attr('marker-end', 'url(#arrow)')

@@ -5,7 +5,7 @@
 //   2.81 s   W releases the mutex; D holds it
 
 import { list, verb, release, seconds } from './grammar.js';
-import { waitsWords } from './run.js';
+import { waitWords } from './run.js';
 
 // Happenings closer than this are one moment (half a letter's pause).
 export const MOMENT_US = 5000;
@@ -16,15 +16,13 @@ function facts(run) {
   const add = (fact) => all.push(fact);
   for (const press of run.presses) {
     const starters = run.writers.filter((w) => w.press === press.n).map((w) => w.letter);
-    add({ t: press.t, kind: 'press', caption: press.caption, starters, clears: press.clears, rank: 0 });
+    const sets = run.releases.filter((r) => r.press === press.n).map((r) => pressReleaseWords(run, r));
+    add({ t: press.t, kind: 'press', caption: press.caption, starters, clears: press.clears, sets, rank: 0 });
   }
   for (const writer of run.writers) {
-    // The facts' words for a writer's one wait; the objects' names where it waits more than once
-    // (for one object after another, or again after a time-out).
-    const what = writer.waits.length === 1 ? waitsWords(run, writer) : '';
     for (const wait of writer.waits) {
       const names = wait.objects.map((o) => run.objects[o].name);
-      const words = what || list(names);
+      const words = waitWords(run, writer, wait);
       const lasted = wait.end === null ? Infinity : wait.end - wait.begin;
       const objects = wait.objects;
       if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.letter, what: words, objects, rank: 4 });
@@ -32,15 +30,17 @@ function facts(run) {
       if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.letter, what: list(names), objects, rank: 5 });
       else add({ t: wait.end, kind: 'hold', who: writer.letter, what: words, objects, rank: 2 });
     }
-    if (writer.firstStore !== null && writer.waits.length === 0) {
-      add({ t: writer.firstStore, kind: 'write', who: writer.letter, rank: 3 });
+    if (writer.firstCell !== null && writer.waits.length === 0) {
+      add({ t: writer.firstCell, kind: writer.reader ? 'read' : 'write', who: writer.letter, rank: 3 });
     }
+    const torn = tornRead(run, writer);
+    if (torn) add(torn);
     for (const r of writer.releases) {
       const object = run.objects[r.object];
       const words = release(object.kind);
       add({ t: r.t, kind: 'release', who: writer.letter, verbs: words, what: object.name, objects: [r.object], rank: 1 });
     }
-    if (writer.end !== null && writer.firstStore !== null) {
+    if (writer.end !== null && writer.firstCell !== null) {
       const releasedLast = writer.releases.some((r) => writer.end - r.t <= MOMENT_US);
       if (!releasedLast) add({ t: writer.end, kind: 'done', who: writer.letter, rank: 6 });
     }
@@ -52,6 +52,36 @@ function facts(run) {
   }
   all.sort((a, b) => a.t - b.t || a.rank - b.rank);
   return all;
+}
+
+// What a press's handler releases, said from the press: "sets the auto-reset event of #1 AUTO"
+// for an object of another press's writers, which name it "this press's ...".
+function pressReleaseWords(run, r) {
+  const object = run.objects[r.object];
+  const owner = run.writers.find((w) => w.waits.some((wait) => wait.objects.includes(r.object)));
+  const own = "this press's ";
+  let name = object.name;
+  if (owner && owner.press !== r.press && name.startsWith(own)) {
+    name = `the ${name.slice(own.length)} of #${owner.press} ${owner.caption}`;
+  }
+  return `${release(object.kind).one} ${name}`;
+}
+
+// A torn read: a reader that read the background in every cell so far reads a writer's letter,
+// stored since, in the next: what it shows is half old text and half new.
+function tornRead(run, reader) {
+  const background = run.program.background || '';
+  if (!reader.reader || !background) return null;
+  let cells = 0;
+  for (const r of reader.reads) {
+    if (r.letter === background) ++cells;
+    else if (r.letter && cells > 0 && r.cell === cells) {
+      const upTo = cells === 1 ? 'cell 0' : `cells 0 to ${cells - 1}`;
+      return { t: r.t, kind: 'torn', rank: 8,
+        text: `${reader.letter} has read '${background}' in ${upTo} and now reads ${r.letter} in cell ${r.cell}: a torn read` };
+    } else return null;
+  }
+  return null;
 }
 
 // Deadlocks: a wait that closes a ring of writers, each waiting for what the next one holds,
@@ -118,15 +148,17 @@ function clauseText(clause, previous) {
   const it = sameObjects(clause.objects, previous?.objects) ? 'it' : clause.what;
   switch (clause.kind) {
     case 'press': {
-      const starters = clause.starters.length
-        ? `: ${list(clause.starters)} ${verb('start', clause.starters.length)}`
-        : clause.clears ? ': the panes empty' : '';
-      return `${clause.caption} pressed${starters}`;
+      const parts = [];
+      if (clause.starters.length) parts.push(`${list(clause.starters)} ${verb('start', clause.starters.length)}`);
+      else if (clause.clears) parts.push('the panes empty');
+      if (clause.sets.length) parts.push(`it ${list(clause.sets)}`);
+      return `${clause.caption} pressed${parts.length ? `: ${parts.join('; ')}` : ''}`;
     }
     case 'wait': return `${who} ${verb('wait', n)} for ${it}`;
     case 'hold': return `${who} ${verb('hold', n)} ${it}`;
     case 'timeout': return `${who} ${verb('stop', n)} waiting for ${clause.what}`;
     case 'write': return `${who} ${verb('write', n)}${n > 1 ? ' at once' : ''}`;
+    case 'read': return `${who} ${verb('read', n)}${n > 1 ? ' at once' : ''}`;
     case 'release': {
       // "O sets its event" rather than "O sets O's event".
       const own = `${who}'s `;
@@ -134,7 +166,7 @@ function clauseText(clause, previous) {
       return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
     }
     case 'done': return `${who} ${verb('be', n)} done`;
-    case 'deadlock': return clause.text;
+    case 'deadlock': case 'torn': return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
       return `CLOSE pressed: the program ends${waiting}`;
@@ -162,9 +194,8 @@ export function eventLines(run) {
     group = [];
   };
   for (const fact of facts(run)) {
-    const alone = fact.kind === 'press' || fact.kind === 'close' || fact.kind === 'deadlock';
-    if (group.length && (alone || group[0].kind === 'press' || group[0].kind === 'deadlock' ||
-      fact.t - group[0].t > MOMENT_US)) flush();
+    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'torn';
+    if (group.length && (alone(fact.kind) || alone(group[0].kind) || fact.t - group[0].t > MOMENT_US)) flush();
     group.push(fact);
   }
   flush();

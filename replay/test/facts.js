@@ -72,3 +72,37 @@ export const DEADLOCK = {
   see: '',
   gallery: [['CROSSED', '+3s']],
 };
+
+// A program whose two readers (R, S) read a buffer of dots beside a writer (X).
+const readers = (waits, xWaits) => [{ letter: 'R', waits }, { letter: 'S', waits }, { letter: 'X', waits: xWaits }];
+export const READWRITE = {
+  name: 'ReadWrite',
+  object: 'a slim reader/writer lock',
+  background: '.',
+  panes: [{ place: 'top', control: 1005, letter: 'R' }, { place: 'middle', control: 1006, letter: 'S' },
+    { place: 'bottom', control: 1007, letter: 'X' }],
+  buttons: [
+    { caption: 'NONE', control: 1002, choice: false, rules: {}, writers: readers('', 'half a second, then the lock'),
+      look: 'X overtakes the readers: each shows dots and then X, a torn read.' },
+    { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],
+  demo: 'NONE',
+  see: '',
+  gallery: [['NONE']],
+};
+
+// A program whose press starts three writers that wait for one event, set by another press.
+export const BROADCAST = {
+  name: 'Broadcast',
+  object: 'an auto-reset or a manual-reset event',
+  background: '',
+  panes: SEMAPHORE.panes,
+  buttons: [
+    { caption: 'AUTO', control: 1000, choice: true, rules: { endless: true },
+      writers: ['O', 'T', 'H'].map((letter) => ({ letter, waits: "this press's auto-reset event" })),
+      look: 'Each SIGNAL lets one writer go.' },
+    { caption: 'SIGNAL', control: 1002, writers: [] },
+    { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],
+  demo: 'AUTO',
+  see: '',
+  gallery: [['AUTO', '+0.5s', 'SIGNAL']],
+};

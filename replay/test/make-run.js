@@ -1,6 +1,8 @@
 // Hand-made runs for the tests, written in the page's data format (replay/README.md) as the
 // recorder writes it: each writer is described by its start, waits, pass and releases, and its
-// 256 stores and displays are laid out a letter every 10 ms from its first store.
+// 256 stores and displays are laid out a letter every 10 ms from its first store; a reader's 256
+// cells read and displays a cell every 20 ms from its first read, each cell read as the writers'
+// stores left it by then.
 
 export const PACE = 10000; // µs between a writer's letters
 const DISPLAY_AFTER = 50; // µs from a store to its display's start
@@ -8,9 +10,11 @@ const HELD = 200; // µs a display takes
 
 // facts: the program's facts row; presses: [[t, caption, clears]]; writers: descriptions with
 // letter, pane, press, start, firstStore (or null), letters (256 by default), waits:
-// [{ begin, end (null: never), timedOut, objects }], releases: [{ t, object }], end (null: never),
-// message: { t, text } (a display of the writer's own text at t, before its letters).
-export function makeRun({ facts, title = '', presses, objects = [], writers, close = -1 }) {
+// [{ begin, end (null: never), timedOut, objects, what }], releases: [{ t, object }], end (null:
+// never), message: { t, text } (a display of the writer's own text at t, before its letters);
+// a reader has firstRead in place of firstStore. pressReleases: [[t, object, press]], releases
+// by a press's handler.
+export function makeRun({ facts, title = '', presses, objects = [], writers, close = -1, pressReleases = [] }) {
   const cells = new Array(256).fill(facts.background || '');
   const stores = [];
   writers.forEach((w, index) => {
@@ -26,6 +30,12 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
     while (length < 256 && cells[length]) ++length;
     lengths.set(s, length);
   }
+  // What a reader read in a cell at t: the letter of the last store to it before t.
+  const readAt = (cell, t) => {
+    let letter = facts.background || '';
+    for (const s of stores) if (s.cell === cell && s.t < t) letter = writers[s.index].letter;
+    return letter;
+  };
   const data = {
     format: 1,
     program: facts,
@@ -33,6 +43,7 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
     presses: [],
     objects,
     writers: [],
+    releases: pressReleases,
     close,
   };
   let previous = 0;
@@ -45,7 +56,7 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
     const raw = {
       letter: w.letter, pane: w.pane, press: w.press, tid: 100 + index, start: w.start,
       waits: (w.waits || []).map((wait) => [wait.begin - w.start, wait.end === null ? -1 : wait.end - wait.begin,
-        wait.timedOut ? 1 : 0, wait.objects]),
+        wait.timedOut ? 1 : 0, wait.objects, wait.what || '']),
       stores: [], displays: [], messages: [],
       releases: (w.releases || []).map((r) => [r.t - w.start, r.object]),
       end: w.end === null ? -1 : w.end - w.start,
@@ -66,6 +77,17 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
     for (const s of own) {
       raw.displays.push(s.t + DISPLAY_AFTER - t, HELD, lengths.get(s));
       t = s.t + DISPLAY_AFTER;
+    }
+    if (w.firstRead !== undefined) {
+      raw.reads = [];
+      let at = w.start;
+      for (let cell = 0; cell < 256; ++cell) {
+        const read = w.firstRead + cell * 2 * PACE;
+        raw.reads.push(read - at, 1, readAt(cell, read));
+        raw.displays.push(read + DISPLAY_AFTER - t, HELD, cell + 1);
+        at = read;
+        t = read + DISPLAY_AFTER;
+      }
     }
     data.writers.push(raw);
   });

@@ -30,6 +30,10 @@ const CASES = [
   // A message is its own text, shown from its display's end (W's at 330 µs), not the buffer's.
   ['deadlockCrossed', 329, ['', '']],
   ['deadlockCrossed', 1000, ['holds A, waits for B', 'holds B, waits for A']],
+  // A reader shows the cells as it read them: dots up to cell 50 and then X's, although X has by
+  // then stored its letter in every cell the reader shows (R's 61st cell is shown from 1.20045 s).
+  ['readWriteNone', 200 + 60 * 20000 + 250, [letter('.', 51) + letter('X', 10), letter('.', 51) + letter('X', 9),
+    letter('X', 70) + letter('.', 186)]],
 ];
 
 for (const [name, t, expected] of CASES) {

@@ -1,8 +1,9 @@
 // The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
-// START, and a run with no writers.
+// START, a run with no writers, a Deadlock CROSSED, a ReadWrite NONE (torn reads) and a
+// Broadcast AUTO that a SIGNAL lets one writer of go.
 import { makeRun, PACE } from './make-run.js';
-import { MUTEX, SEMAPHORE, EVENT, DEADLOCK } from './facts.js';
+import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
 
 const PASS = 256 * PACE; // a pass's 256 letters
 const ms = (x) => Math.round(x * 1000);
@@ -113,4 +114,36 @@ export const deadlockCrossed = makeRun({
       waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: null, objects: [0] }] },
   ],
   close: ms(3000),
+});
+
+// NONE: R and S read dots a cell every 20 ms from 0.2 ms; X, half a second later, takes the lock
+// nobody else takes and writes twice as fast, overtaking both readers at cell 51.
+const xFirst = ms(500) + 330;
+export const readWriteNone = makeRun({
+  facts: READWRITE, title: 'ReadWrite NONE', presses: [[0, 'NONE']], objects: [['lock', 'the lock']],
+  writers: [
+    { letter: 'R', pane: 'top', press: 1, start: 100, firstStore: null, firstRead: 200, end: 200 + 2 * PASS },
+    { letter: 'S', pane: 'middle', press: 1, start: 150, firstStore: null, firstRead: 250, end: 250 + 2 * PASS },
+    { letter: 'X', pane: 'bottom', press: 1, start: 300, firstStore: xFirst,
+      waits: [{ begin: xFirst - 30, end: xFirst - 20, objects: [0], what: 'the lock, exclusive' }],
+      releases: [{ t: xFirst + PASS - 5, object: 0 }], end: xFirst + PASS },
+  ],
+  close: ms(6000),
+});
+
+// AUTO: O, T and H wait for the press's event; SIGNAL's handler sets it half a second later and
+// lets O go; T and H still wait at the close.
+const signalled = ms(500) + 50;
+export const broadcastAutoSignal = makeRun({
+  facts: BROADCAST, title: 'Broadcast AUTO +0.5s SIGNAL', presses: [[0, 'AUTO'], [ms(500), 'SIGNAL']],
+  objects: [['event', "this press's auto-reset event"]],
+  pressReleases: [[signalled, 0, 2]],
+  writers: [
+    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false }) },
+    { letter: 'T', pane: 'middle', press: 1, start: 200, firstStore: null, end: null,
+      waits: [{ begin: 210, end: null, objects: [0] }] },
+    { letter: 'H', pane: 'bottom', press: 1, start: 300, firstStore: null, end: null,
+      waits: [{ begin: 310, end: null, objects: [0] }] },
+  ],
+  close: ms(4000),
 });

@@ -51,6 +51,24 @@ const LINES = {
     '0.100 s  W holds A and waits for B; D holds B and waits for A: a deadlock',
     '3.00 s  CLOSE pressed: the program ends; W and D still wait',
   ],
+  readWriteNone: [
+    '0.000 s  NONE pressed: R, S and X start',
+    '0.000 s  R and S read at once',
+    '0.500 s  X holds the lock, exclusive',
+    "1.02 s  R has read '.' in cells 0 to 50 and now reads X in cell 51: a torn read",
+    "1.02 s  S has read '.' in cells 0 to 50 and now reads X in cell 51: a torn read",
+    '3.06 s  X releases the lock',
+    '5.12 s  R and S are done',
+    '6.00 s  CLOSE pressed: the program ends',
+  ],
+  broadcastAutoSignal: [
+    '0.000 s  AUTO pressed: O, T and H start',
+    "0.000 s  O, T and H wait for this press's auto-reset event",
+    '0.500 s  SIGNAL pressed: it sets the auto-reset event of #1 AUTO',
+    "0.500 s  O holds this press's auto-reset event",
+    '3.06 s  O is done',
+    '4.00 s  CLOSE pressed: the program ends; T and H still wait',
+  ],
 };
 
 for (const [name, expected] of Object.entries(LINES)) {
@@ -95,6 +113,16 @@ const QUESTIONS = {
   ],
   refreshOnly: [],
   deadlockCrossed: [],
+  readWriteNone: [
+    [['top', 'middle'], ['R: it waits for nothing, so it reads as soon as it starts.',
+      'S: it waits for nothing, so it reads as soon as it starts.']],
+    [['bottom'], ['X: the lock was free, so it took it at once.']],
+    [['none'], ['none: no writer was waiting for the lock.']],
+  ],
+  broadcastAutoSignal: [
+    [['top'], ["O: it was waiting for this press's auto-reset event that SIGNAL has just set.",
+      'the system chose O; T or H could as well have gone']],
+  ],
 };
 
 for (const [name, expected] of Object.entries(QUESTIONS)) {

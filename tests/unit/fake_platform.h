@@ -1,4 +1,5 @@
-// A test double of the four platform operations the writer core needs, recording what writers do.
+// A test double of the platform operations the writer and reader cores need, recording what
+// writers do.
 #pragma once
 
 #include "bounded_wait.h"
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Records what a writer does, in order, as readable events: "text:<pane text>", "sleep:<ms>",
@@ -75,6 +77,10 @@ public:
     void Storing(int) {}
     void Ended() {}
     void ReadingBegins() {}
+    void CellRead(int cell, char letter) {
+        std::lock_guard lock(m_mutex);
+        reads.push_back({cell, letter});
+    }
     void ReadingEnds() {}
     void Note(const char* event) {
         std::lock_guard lock(m_mutex);
@@ -129,6 +135,7 @@ public:
     int starts = 0;
     std::vector<std::string> log;
     std::map<void*, std::vector<std::string>> texts;
+    std::vector<std::pair<int, char>> reads;  // each cell a reader told the log it read
 
 private:
     static void Run(Thread* thread) {

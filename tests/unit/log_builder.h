@@ -33,8 +33,8 @@ public:
 
     // One record at ms, with its text if any; records of one time keep the order they came in.
     LogBuilder& Add(double ms, eventlog::Kind kind, uint32_t thread, uint64_t object = 0,
-                    uint32_t value = 0, const char* text = nullptr) {
-        m_pending.push_back({uint64_t(ms * 1000 + 0.5), kind, thread, object, value,
+                    uint32_t value = 0, const char* text = nullptr, uint32_t extra = 0) {
+        m_pending.push_back({uint64_t(ms * 1000 + 0.5), kind, thread, object, value, extra,
                              text != nullptr ? text : "", text != nullptr});
         return *this;
     }
@@ -69,6 +69,21 @@ public:
         return *this;
     }
 
+    // A reader's reading of `object`: from ms, a cell read every stepMs, each with the letter
+    // `read` has for it and a display of the cells read so far (0.05 ms), from cell 0.
+    LogBuilder& Reads(double ms, uint32_t thread, uint64_t object, const std::string& read,
+                      double stepMs = 20) {
+        Add(ms, eventlog::Kind::kReadBegin, thread, object, 0, "the buffer");
+        for (int cell = 0; cell < int(read.size()); ++cell) {
+            double at = ms + 0.01 + cell * stepMs;
+            Add(at, eventlog::Kind::kCellRead, thread, 0, cell, nullptr,
+                static_cast<unsigned char>(read[cell]));
+            Add(at + 0.01, eventlog::Kind::kDisplayBegin, thread, 0, cell + 1);
+            Add(at + 0.06, eventlog::Kind::kDisplayEnd, thread, 0, 0);
+        }
+        return Add(ms + read.size() * stepMs, eventlog::Kind::kReadEnd, thread);
+    }
+
     RunLog Decode() {
         Flush();
         return DecodeRunLog(m_block.data(), m_block.size() * 8);
@@ -81,6 +96,7 @@ private:
         uint32_t thread;
         uint64_t object;
         uint32_t value;
+        uint32_t extra;
         std::string text;
         bool hasText;
     };
@@ -90,7 +106,7 @@ private:
         std::stable_sort(m_pending.begin(), m_pending.end(),
                          [](const Pending& a, const Pending& b) { return a.ticks < b.ticks; });
         for (const Pending& p : m_pending) {
-            m_appender.Append(p.kind, p.thread, p.ticks, p.object, p.value);
+            m_appender.Append(p.kind, p.thread, p.ticks, p.object, p.value, p.extra);
             if (p.hasText) m_appender.AppendText(p.thread, p.text.c_str());
         }
         m_pending.clear();

@@ -57,6 +57,11 @@ TEST(RunReader, ShowsTheCellsAsItReadThem) {
     writer::RunReader(platform, &g_pane, writer::NoSteps{});
 
     EXPECT_EQ(platform.texts[&g_pane].back(), std::string(kCells, '.'));
+    // The log is told each cell with the letter as read, not as the buffer has it later.
+    ASSERT_EQ(platform.reads.size(), size_t(kCells));
+    for (int cell = 0; cell < kCells; ++cell) {
+        EXPECT_EQ(platform.reads[cell], std::make_pair(cell, '.')) << "cell " << cell;
+    }
     EXPECT_EQ(BufferText(platform.buffer), "X" + std::string(kCells - 1, '.'));
 }
 

@@ -91,6 +91,75 @@ TEST(ReplayFromLog, WritersWithTheirPanesWaitsAndReleases) {
     EXPECT_EQ(d.endUs, 52100);
 }
 
+// NONE at 100 ms: the reader R reads two dots and then an X that the writer stored meanwhile.
+TEST(ReplayFromLog, AReaderIsNamedByItsPaneAndKeepsTheLettersItRead) {
+    const programs::Program& readWrite = programs::Named("ReadWrite");
+    const int top = readWrite.panes[0].control, bottom = readWrite.panes[2].control;
+    constexpr uint32_t kR = 31, kX = 33;
+    constexpr uint64_t kBuffer = 0x5000, kLock = 0x6000;
+    LogBuilder log;
+    log.Press(100, readWrite.Control("NONE"), "NONE", {{kR, top}, {kX, bottom}});
+    log.Add(100.2, Kind::kWriterBegin, kR, 0, 0);
+    log.Reads(100.3, kR, kBuffer, "..X");
+    log.Add(100.4, Kind::kWriterBegin, kX, 0, 'X');
+    log.Add(100.5, Kind::kWaitBegin, kX, kLock, 0, "the lock, exclusive");
+    log.Add(100.6, Kind::kWaitEnd, kX);
+    log.Letters(110, kX, 3);
+    log.Add(141, Kind::kRelease, kX, kLock, 0, "the lock");
+    log.Add(141.1, Kind::kWriterEnd, kX);
+    log.Add(170, Kind::kWriterEnd, kR);
+    recorder::RunLog decoded = log.Decode();
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ReplayRun run = recorder::ReplayFromLog(decoded, readWrite, "ReadWrite NONE");
+
+    ASSERT_EQ(run.writers.size(), 2u);
+    const recorder::ReplayWriter& r = run.writers[0];
+    EXPECT_EQ(r.letter, 'R');
+    EXPECT_TRUE(r.reader);
+    EXPECT_TRUE(r.stores.empty());
+    ASSERT_EQ(r.reads.size(), 3u);
+    std::string read;
+    for (const recorder::ReplayCellRead& cell : r.reads) read += cell.letter;
+    EXPECT_EQ(read, "..X");
+    EXPECT_EQ(r.reads[2].cell, 2);
+    EXPECT_EQ(r.reads[2].us, 40310);
+    EXPECT_EQ(r.displays.size(), 3u);
+    const recorder::ReplayWriter& x = run.writers[1];
+    EXPECT_FALSE(x.reader);
+    ASSERT_EQ(x.waits.size(), 1u);
+    EXPECT_EQ(x.waits[0].what, "the lock, exclusive");
+    ASSERT_EQ(run.objects.size(), 1u);
+    EXPECT_EQ(run.objects[0].name, "the lock");
+}
+
+// AUTO at 100 ms starts O, which waits for its run's event until SIGNAL's handler sets it.
+TEST(ReplayFromLog, AReleaseByAPressIsThePresssOwn) {
+    const programs::Program& broadcast = programs::Named("Broadcast");
+    constexpr uint32_t kO = 41;
+    constexpr uint64_t kEvent = 0x7000;
+    LogBuilder log;
+    log.Press(100, broadcast.Control("AUTO"), "AUTO", {{kO, broadcast.panes[0].control}});
+    log.Add(100.2, Kind::kWriterBegin, kO, 0, 'O');
+    log.Add(100.3, Kind::kWaitBegin, kO, kEvent, 0, "this press's auto-reset event");
+    log.Press(600, broadcast.Control("SIGNAL"), "SIGNAL");
+    log.Add(600.05, Kind::kRelease, LogBuilder::kUiThread, kEvent, 0,
+            "this press's auto-reset event");
+    log.Add(600.2, Kind::kWaitEnd, kO);
+    log.Letters(601, kO, 2);
+    log.Add(625, Kind::kWriterEnd, kO);
+    recorder::RunLog decoded = log.Decode();
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ReplayRun run = recorder::ReplayFromLog(decoded, broadcast, "Broadcast AUTO +0.5s SIGNAL");
+
+    ASSERT_EQ(run.releases.size(), 1u);
+    EXPECT_EQ(run.releases[0].us, 500050);
+    EXPECT_EQ(run.releases[0].object, 0);
+    EXPECT_EQ(run.releases[0].press, 2);
+    ASSERT_EQ(run.writers.size(), 1u);
+    EXPECT_TRUE(run.writers[0].releases.empty());
+    EXPECT_EQ(run.writers[0].waits[0].objects, std::vector<int>{0});
+}
+
 TEST(ReplayFromLog, KindsOfObjectsFromTheirNames) {
     EXPECT_EQ(recorder::ObjectKind("the mutex"), "mutex");
     EXPECT_EQ(recorder::ObjectKind("the critical section"), "critical section");

@@ -22,29 +22,36 @@ std::string ReadFile(const std::string& path) {
 
 // A program row as Thread/programs.json has it, shortened.
 const char kRow[] =
-    R"({"name":"Mutex","object":"a mutex","background":"","panes":[{"place":"top","control":1007,"letter":"W"},{"place":"bottom","control":1006,"letter":"D"}],"buttons":[{"caption":"LOCK","control":1003,"writers":[{"letter":"W","waits":"the mutex"},{"letter":"D","waits":"the mutex"}],"look":"One pane <fills> first.","choice":true,"rules":{"at_once":1}},{"caption":"REFRESH","control":1000,"writers":[]}]})";
+    R"({"name":"Mutex","object":"a mutex","background":"","panes":[{"place":"top","control":1007,"letter":"W"},{"place":"middle","control":1008,"letter":"R"},{"place":"bottom","control":1006,"letter":"D"}],"buttons":[{"caption":"LOCK","control":1003,"writers":[{"letter":"W","waits":"the mutex"},{"letter":"D","waits":"the mutex"}],"look":"One pane <fills> first.","choice":true,"rules":{"at_once":1}},{"caption":"REFRESH","control":1000,"writers":[]}]})";
 
-const char kColours[] = R"({"W":"#0072B2","D":"#E69F00"})";
+const char kColours[] = R"({"W":"#0072B2","R":"#56B4E9","D":"#E69F00"})";
 
 // LOCK, and REFRESH 40 ms later: W takes the mutex and writes two letters; D waits for it, has
 // it when W releases it, stores one letter, shows a message of its own and is still running at
-// the close.
+// the close. The reader R, in a pane of its own, reads W's two letters and then an empty cell.
+// LOCK's handler sets an event that nobody waits for.
 ReplayRun TwoWriters() {
     ReplayRun run;
     run.title = "Mutex LOCK +0.04s REFRESH";
     run.presses = {{0, "LOCK"}, {40000, "REFRESH", true}};
-    run.objects = {{"mutex", "the </script> mutex"}};
+    run.objects = {{"mutex", "the </script> mutex"}, {"event", "the event"}};
     recorder::ReplayWriter w{'W', "top", 1, 412, 100};
-    w.waits = {{110, 130, false, {0}}};
+    w.waits = {{110, 130, false, {0}, "the mutex"}};
     w.stores = {{150, 0}, {10160, 1}};
     w.displays = {{160, 300, 1}, {10170, 10400, 2}};
     w.releases = {{20200, 0}};
     w.endUs = 20210;
     recorder::ReplayWriter d{'D', "bottom", 1, 413, 120};
-    d.waits = {{125, 20205, false, {0}}};
+    d.waits = {{125, 20205, false, {0}, "the mutex"}};
     d.stores = {{20230, 0}};
     d.displays = {{20240, 20500, 2}, {30000, 30100, 8, "holds it"}};
-    run.writers = {w, d};
+    recorder::ReplayWriter r{'R', "middle", 1, 414, 130};
+    r.reader = true;
+    r.reads = {{200, 0, 'W'}, {20250, 1, 'W'}, {40300, 2, 0}};
+    r.displays = {{210, 260, 1}, {20260, 20300, 2}, {40310, 40320, 2}};
+    r.endUs = 40400;
+    run.writers = {w, d, r};
+    run.releases = {{60, 1, 1}};
     run.closeUs = 60000;
     return run;
 }
