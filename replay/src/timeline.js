@@ -18,7 +18,9 @@ const LANE_GAP = 8;
 function rows(writers, end) {
   const lanes = new Map();
   for (const writer of writers) {
-    const until = writer.lastShown ?? writer.end ?? end;
+    // A thread lasts until it ends (one that waited until the stop request, too), or until the
+    // run's end when it had not ended by then.
+    const until = writer.end ?? end;
     const lane = lanes.get(writer.paneIndex) || [];
     let row = lane.findIndex((busyUntil) => busyUntil <= writer.start);
     if (row < 0) row = lane.length;
