@@ -31,7 +31,9 @@ const state = { t: 0, playing: false, speed: 1, predict: false, asked: null, ans
 
 // Header, look and key.
 $('title').textContent = run.title;
-const threads = run.writers.some((w) => w.reader) ? 'reader and writer threads' : 'writer threads';
+const readers = run.writers.some((w) => w.reader);
+const threads = readers ? 'reader and writer threads' : 'writer threads';
+if (readers) $('source').append(' A reader\'s pane shows the cells as the reader read them.');
 $('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
 
