@@ -49,10 +49,13 @@ function nearly(a, b) {
   return differences < 2;
 }
 
-// Whether the pane's history shows the text at some moment in [from, to].
+// Whether the pane's history shows the text at some moment in [from, to]: the text shown at
+// from, or one whose display was under way or done in that span. The log has a display's end
+// once its thread runs again after the pane took the text, which on a busy machine may be well
+// after a sample saw it.
 function showsBetween(changes, text, from, to) {
   if (nearly(textAt(changes, from), text)) return true;
-  return changes.some((change) => change.t >= from && change.t <= to && nearly(change.text, text));
+  return changes.some((change) => change.begin <= to && change.t >= from && nearly(change.text, text));
 }
 
 // How long a copy of the buffer may take on a busy machine, for the mixed texts above.

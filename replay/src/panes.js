@@ -10,7 +10,9 @@ import { PLACES } from './run.js';
 
 export const CELLS = 256;
 
-// Per pane, top first: { place, letter, changes: [{ t, text }] } in time order.
+// Per pane, top first: { place, letter, changes: [{ t, begin, text }] } in time order: the pane
+// has text from t on; a display that put it there began at begin (an emptying: begin is t), and
+// the pane took the text at some moment between the two.
 export function paneHistories(run) {
   const panes = run.program.panes.map((pane) => ({ place: pane.place, letter: pane.letter, changes: [] }));
   const background = run.program.background || '';
@@ -38,7 +40,7 @@ export function paneHistories(run) {
         text = '';
         for (let cell = 0; cell < step.display.length; ++cell) text += cells[cell] || ' ';
       }
-      shown.push({ t: step.display.end, pane: step.writer.paneIndex, text });
+      shown.push({ t: step.display.end, begin: step.display.begin, pane: step.writer.paneIndex, text });
     }
   }
   for (const writer of run.writers) shown.push({ t: writer.start, pane: writer.paneIndex, text: '', first: true });
@@ -47,7 +49,9 @@ export function paneHistories(run) {
   }
   // At one moment an emptying comes before a text shown then.
   shown.sort((a, b) => a.t - b.t || (b.first ? 1 : 0) - (a.first ? 1 : 0));
-  for (const change of shown) panes[change.pane].changes.push({ t: change.t, text: change.text });
+  for (const change of shown) {
+    panes[change.pane].changes.push({ t: change.t, begin: change.begin ?? change.t, text: change.text });
+  }
   return panes;
 }
 
