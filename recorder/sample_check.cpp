@@ -16,6 +16,38 @@ std::string ImpossibleSample(const Recording& recording) {
     std::vector<std::map<int, double>> firstLength(recording.paneControls.size());
     // And each pane's earliest display of each message (a writer's own text, as "holds A").
     std::vector<std::map<std::string, double>> firstMessage(recording.paneControls.size());
+    // What each reader of a pane read, per cell: the letter and when; and whether the pane has a
+    // writer that shows the buffer.
+    std::vector<std::vector<std::array<LoggedCellRead, 256>>> readersOf(
+        recording.paneControls.size());
+    std::vector<bool> showsTheBuffer(recording.paneControls.size(), false);
+    for (const LoggedWriter& writer : recording.log.writers) {
+        int pane = recording.PaneOf(writer.paneControl);
+        if (pane < 0) continue;
+        if (writer.reads.empty()) {
+            showsTheBuffer[pane] = true;
+            continue;
+        }
+        std::array<LoggedCellRead, 256> cells;
+        cells.fill({kNever, 0, 0});
+        for (const LoggedRead& read : writer.reads) {
+            for (const LoggedCellRead& cell : read.cells) {
+                if (cell.cell >= 0 && cell.cell < 256) cells[cell.cell] = cell;
+            }
+        }
+        readersOf[pane].push_back(cells);
+    }
+    // Whether a reader of the pane had read every cell of text, with its letter, by ms.
+    auto readByAReader = [&](size_t pane, const std::string& text, double ms) {
+        for (const auto& cells : readersOf[pane]) {
+            bool all = true;
+            for (size_t cell = 0; all && cell < text.size() && cell < 256; ++cell) {
+                all = cells[cell].ms <= ms && cells[cell].letter == text[cell];
+            }
+            if (all) return true;
+        }
+        return false;
+    };
     for (const LoggedWriter& writer : recording.log.writers) {
         auto letter = static_cast<unsigned char>(writer.letter);
         for (const LoggedStore& store : writer.stores) {
@@ -54,6 +86,11 @@ std::string ImpossibleSample(const Recording& recording) {
                 auto message = firstMessage[pane].find(text);
                 if (message != firstMessage[pane].end() && message->second <= sample.ms) continue;
                 return says + "no writer of the pane had shown that message by then";
+            }
+            // A reader's text is what it read, cell by cell, whatever the buffer holds now.
+            if (readByAReader(pane, text, sample.ms)) continue;
+            if (!showsTheBuffer[pane]) {
+                return says + "no reader of the pane had read that by then";
             }
             for (size_t cell = 0; cell < text.size() && cell < 256; ++cell) {
                 auto letter = static_cast<unsigned char>(text[cell]);

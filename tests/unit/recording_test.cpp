@@ -283,3 +283,33 @@ TEST(SampleCheck, TheBackgroundIsAlwaysPossible) {
 }
 
 }  // namespace
+
+// A reader's pane shows what the reader read: R reads two dots and then an X that the writer had
+// stored in all three cells by the time R read its second.
+TEST(SampleCheck, AReadersTextIsWhatItReadNotTheBuffer) {
+    constexpr uint32_t kR = 31, kX = 33;
+    LogBuilder log;
+    log.Press(0, 1000, "NONE", {{kR, kTop}, {kX, kBottom}});
+    log.Add(0.2, Kind::kWriterBegin, kR, 0, 0);
+    log.Reads(1, kR, 0x5000, "..X");  // cells read at 1.01, 21.01 and 41.01 ms
+    log.Add(0.3, Kind::kWriterBegin, kX, 0, 'X');
+    log.Letters(5, kX, 3, 5);  // stored at 5, 10 and 15 ms
+    Recording recording = Of("ReadWrite.exe", {kTop, kBottom}, log);
+    recording.background = '.';
+    recording.log.writers[0].letter = 'R';
+    const std::vector<std::pair<std::vector<std::string>, std::string>> checks = {
+        {{"..X", "XXX"}, ""},
+        {{"...", ""}, "no reader of the pane had read that"},
+        {{"XXX", ""}, "no reader of the pane had read that"},  // the buffer's text, not R's
+        {{"", "..R"}, "no R had been stored in cell 2"},       // X's pane shows the buffer
+    };
+    for (const auto& [panes, expected] : checks) {
+        recording.samples = {{60, panes}};
+        std::string problem = recorder::ImpossibleSample(recording);
+        if (expected.empty()) {
+            EXPECT_EQ(problem, "") << panes[0];
+        } else {
+            EXPECT_NE(problem.find(expected), std::string::npos) << panes[0] << ": " << problem;
+        }
+    }
+}
