@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -84,11 +83,9 @@ std::vector<Row> EventLogCostRows() {
 
 std::string EventLogRecordCost() {
     constexpr int kRecords = 200000;
-    char out[160];
-    std::snprintf(out, sizeof out,
-                  "Event log: one record (the clock and the thread id read, the record "
-                  "appended) takes %.0f ns on one thread; 4 threads at once append one every "
-                  "%.0f ns between them.",
-                  NsPerRecord(1, kRecords), NsPerRecord(4, kRecords));
-    return out;
+    return "Event log: one record (the clock and the thread id read, the record appended) "
+           "takes " +
+           Format("%.0f", NsPerRecord(1, kRecords)) +
+           " ns on one thread; 4 threads at once append one every " +
+           Format("%.0f", NsPerRecord(4, kRecords)) + " ns between them.";
 }
