@@ -38,6 +38,7 @@
 #include "replay_files.h"
 #include "sample_check.h"
 #include "steps.h"
+#include "thread_names.h"
 #include "trace.h"
 
 namespace {
@@ -352,13 +353,7 @@ int main(int argc, char** argv) {
     run.log = logView.Decode();
     run.samples = recording.Samples();
     if (!run.log.Ok()) return Fail("the event log: " + run.log.error);
-    // A reader stores no letter of its own: it is named by its pane's, as the table gives it.
-    for (recorder::LoggedWriter& writer : run.log.writers) {
-        for (const programs::Pane& pane : facts->panes) {
-            if (writer.letter == 0 && pane.control == writer.paneControl)
-                writer.letter = pane.letter;
-        }
-    }
+    recorder::NameThreadsByTheirPanes(&run.log, *facts);
     if (run.log.truncated) Say("the event log was full: the run's end is missing from it");
     if (run.log.incomplete > 0) {
         Say("the event log has " + std::to_string(run.log.incomplete) + " incomplete records");

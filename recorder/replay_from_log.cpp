@@ -95,13 +95,10 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     for (size_t w = 0; w < log.writers.size(); ++w) {
         const LoggedWriter& logged = log.writers[w];
         const programs::Pane* pane = PaneOf(program, logged.paneControl);
-        const bool reader = !logged.reads.empty();
-        // A reader has no letter of its own: it is named by its pane's.
-        const char letter = reader && pane != nullptr ? pane->letter : logged.letter;
-        if (letter == 0 || pane == nullptr || !pressNumber.count(logged.press)) continue;
-        ReplayWriter writer{letter, pane->place, pressNumber[logged.press], logged.threadId,
+        if (logged.letter == 0 || pane == nullptr || !pressNumber.count(logged.press)) continue;
+        ReplayWriter writer{logged.letter, pane->place, pressNumber[logged.press], logged.threadId,
                             clock.Us(logged.beginMs >= 0 ? logged.beginMs : logged.startMs)};
-        writer.reader = reader;
+        writer.reader = !logged.reads.empty();
         for (const LoggedRead& read : logged.reads) {
             for (const LoggedCellRead& cell : read.cells) {
                 writer.reads.push_back({clock.Us(cell.ms), cell.cell, cell.letter});

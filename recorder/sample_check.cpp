@@ -22,8 +22,21 @@ std::string ImpossibleSample(const Recording& recording) {
         recording.paneControls.size());
     std::vector<bool> showsTheBuffer(recording.paneControls.size(), false);
     for (const LoggedWriter& writer : recording.log.writers) {
+        auto letter = static_cast<unsigned char>(writer.letter);
+        for (const LoggedStore& store : writer.stores) {
+            if (store.cell < 0 || store.cell >= 256) continue;
+            double& first = firstStore[store.cell][letter];
+            if (store.ms < first) first = store.ms;
+        }
         int pane = recording.PaneOf(writer.paneControl);
         if (pane < 0) continue;
+        for (const LoggedDisplay& display : writer.displays) {
+            auto [at, added] = firstLength[pane].emplace(display.length, display.beginMs);
+            if (!added && display.beginMs < at->second) at->second = display.beginMs;
+            if (display.message.empty()) continue;
+            auto [shown, first] = firstMessage[pane].emplace(display.message, display.beginMs);
+            if (!first && display.beginMs < shown->second) shown->second = display.beginMs;
+        }
         if (writer.reads.empty()) {
             showsTheBuffer[pane] = true;
             continue;
@@ -48,23 +61,6 @@ std::string ImpossibleSample(const Recording& recording) {
         }
         return false;
     };
-    for (const LoggedWriter& writer : recording.log.writers) {
-        auto letter = static_cast<unsigned char>(writer.letter);
-        for (const LoggedStore& store : writer.stores) {
-            if (store.cell < 0 || store.cell >= 256) continue;
-            double& first = firstStore[store.cell][letter];
-            if (store.ms < first) first = store.ms;
-        }
-        int pane = recording.PaneOf(writer.paneControl);
-        if (pane < 0) continue;
-        for (const LoggedDisplay& display : writer.displays) {
-            auto [at, added] = firstLength[pane].emplace(display.length, display.beginMs);
-            if (!added && display.beginMs < at->second) at->second = display.beginMs;
-            if (display.message.empty()) continue;
-            auto [shown, first] = firstMessage[pane].emplace(display.message, display.beginMs);
-            if (!first && display.beginMs < shown->second) shown->second = display.beginMs;
-        }
-    }
     const auto background = static_cast<unsigned char>(recording.background);
     std::string letters(1, char(background));
     for (const LoggedWriter& writer : recording.log.writers) letters += writer.letter;

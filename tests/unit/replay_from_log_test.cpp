@@ -7,6 +7,7 @@
 
 #include "log_builder.h"
 #include "program_facts.h"
+#include "thread_names.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST(ReplayFromLog, AReaderIsNamedByItsPaneAndKeepsTheLettersItRead) {
     log.Add(170, Kind::kWriterEnd, kR);
     recorder::RunLog decoded = log.Decode();
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    recorder::NameThreadsByTheirPanes(&decoded, readWrite);
     ReplayRun run = recorder::ReplayFromLog(decoded, readWrite, "ReadWrite NONE");
 
     ASSERT_EQ(run.writers.size(), 2u);
