@@ -18,7 +18,7 @@ import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, open, paneTexts } from './browser.js';
 import { decodeRun } from '../src/run.js';
-import { paneHistories, textAt } from '../src/panes.js';
+import { paneHistories, textAt, CELLS } from '../src/panes.js';
 
 const folders = (process.env.REPLAY_RECORDINGS || '').split(':').filter(Boolean);
 
@@ -64,7 +64,7 @@ const COPY_US = 100000;
 
 // Per cell, every letter stored in it, in time order.
 function cellStores(run) {
-  const cells = Array.from({ length: 256 }, () => []);
+  const cells = Array.from({ length: CELLS }, () => []);
   for (const writer of run.writers) {
     for (const store of writer.stores) cells[store.cell].push({ t: store.t, letter: writer.letter });
   }

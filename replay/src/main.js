@@ -2,7 +2,7 @@
 // step from event to event, slow it down, drag the cursor, link a moment (#t=SECONDS) and
 // predict each hand-over. Everything it shows is derived in the modules beside it.
 
-import { decodeRun, buttonOf, PLACES } from './run.js';
+import { decodeRun, buttonOf } from './run.js';
 import { paneHistories, textAt, CELLS } from './panes.js';
 import { eventLines } from './words.js';
 import { handOvers } from './predict.js';
@@ -93,7 +93,7 @@ const items = lines.map((l) => {
   return $('lines').appendChild(item);
 });
 
-const moveCursor = drawTimeline($('timeline'), run, colours, questions, (t) => seek(t));
+const moveCursor = drawTimeline($('timeline'), run, colours, (t) => seek(t));
 const scrub = $('scrub');
 scrub.max = String(run.end);
 scrub.addEventListener('input', () => seek(Number(scrub.value)));
@@ -151,7 +151,7 @@ function tick() {
   if (!state.playing) return;
   let t = state.t + elapsed * 1000 * state.speed;
   if (state.predict) {
-    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.t - 1 > state.t - 1 && q.t - 1 <= t);
+    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.t > state.t && q.t - 1 <= t);
     if (index >= 0) {
       state.t = questions[index].t - 1;
       ask(index);
@@ -180,7 +180,6 @@ function paneName(place) {
   return `${pane.letter} (${place} pane)`;
 }
 function ask(index) {
-  const q = questions[index];
   state.asked = index;
   state.playing = false;
   render();
@@ -260,7 +259,6 @@ window.__replay = {
   get playing() { return state.playing; },
   lines: lines.map((l) => ({ t: l.t, line: l.line })),
   questions: questions.map((q) => ({ t: q.t, answer: q.answer, reasons: q.reasons })),
-  places: PLACES.filter((p) => histories.some((h) => h.place === p)),
   // Milliseconds from the navigation's start until the page was drawn and ready.
   readyMs: 0,
 };

@@ -6,7 +6,6 @@
 // A display's copy is not atomic against other writers' stores, so a text may differ from the
 // one the person saw by a letter being stored at that moment.
 
-import { PLACES } from './run.js';
 
 export const CELLS = 256;
 
@@ -67,4 +66,3 @@ export function textAt(changes, t) {
   return lo === 0 ? '' : changes[lo - 1].text;
 }
 
-export { PLACES };

@@ -10,7 +10,7 @@ import { buttonOf, waitWords } from './run.js';
 
 // Every release of the run, each { t, object, by, who }: by the writer that made it, or null
 // for a press's handler; who names either ("W", "SIGNAL").
-function allReleases(run) {
+export function allReleases(run) {
   const all = [];
   for (const writer of run.writers) {
     for (const r of writer.releases) all.push({ t: r.t, object: r.object, by: writer, who: writer.letter });
@@ -21,9 +21,8 @@ function allReleases(run) {
 
 // The releases that ended a wait: per object it waited on, the latest release of that object
 // logged before the wait returned, made while the writer was already waiting.
-function endingReleases(run, wait) {
+function endingReleases(releases, wait) {
   const found = [];
-  const releases = allReleases(run);
   for (const object of wait.objects) {
     let best = null;
     for (const r of releases) {
@@ -43,12 +42,13 @@ function lastWait(writer) {
 
 // Why a writer's pass began when it did: the wait that let it (null: it waited for nothing), the
 // releases that ended that wait (none: what it waited for was free), and when that became so.
-export function passCause(run, writer) {
+// releases: the run's, as allReleases gives them.
+export function passCause(writer, releases) {
   const wait = lastWait(writer);
   if (!wait) return { t: writer.firstCell, wait: null, releases: [] };
-  const releases = endingReleases(run, wait);
-  const t = releases.length ? Math.max(...releases.map((r) => r.t)) : wait.end;
-  return { t, wait, releases };
+  const ending = endingReleases(releases, wait);
+  const t = ending.length ? Math.max(...ending.map((r) => r.t)) : wait.end;
+  return { t, wait, releases: ending };
 }
 
 // Why the pass began, in words. A wait for one object is told by that object's name ("the mutex
@@ -92,12 +92,13 @@ function stillWaiting(run, objectIds, at) {
 // The questions: { t (the replay stops just before it), answer: [pane places], reasons: [...] }.
 export function handOvers(run) {
   const moments = [];
+  const releases = allReleases(run);
   for (const writer of run.writers) {
     if (writer.firstCell === null) continue;
-    const why = passCause(run, writer);
+    const why = passCause(writer, releases);
     moments.push({ t: why.t, writer, why });
   }
-  for (const r of allReleases(run)) moments.push({ t: r.t, release: r });
+  for (const r of releases) moments.push({ t: r.t, release: r });
   moments.sort((a, b) => a.t - b.t);
 
   const groups = [];
@@ -132,6 +133,6 @@ export function handOvers(run) {
         : `none: no writer was waiting for ${names}.`);
     }
     const panes = [...new Set(chosen.map((m) => m.writer.pane))];
-    return { t, answer: panes.length ? panes : ['none'], letters: chosen.map((m) => m.writer.letter), reasons };
+    return { t, answer: panes.length ? panes : ['none'], reasons };
   });
 }

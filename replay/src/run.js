@@ -5,7 +5,6 @@
 
 import { list } from './grammar.js';
 
-export const PLACES = ['top', 'middle', 'bottom'];
 
 // The program's panes in their order, top first, from the facts row.
 function paneIndexOf(program) {
@@ -51,7 +50,6 @@ function decodeWriter(raw, presses, paneIndex) {
     paneIndex: paneIndex.get(raw.pane),
     press: raw.press,
     caption: press ? press.caption : '',
-    tid: raw.tid,
     start,
     waits,
     stores,

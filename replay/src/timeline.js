@@ -5,7 +5,7 @@
 import { select, pointer } from 'd3-selection';
 import { scaleLinear } from 'd3-scale';
 import { axisBottom } from 'd3-axis';
-import { passCause } from './predict.js';
+import { allReleases, passCause } from './predict.js';
 
 const WIDTH = 1000;
 const LEFT = 110;
@@ -32,7 +32,7 @@ function rows(writers, end) {
   return lanes;
 }
 
-export function drawTimeline(svgElement, run, colours, handOvers, onSeek) {
+export function drawTimeline(svgElement, run, colours, onSeek) {
   const svg = select(svgElement);
   svg.selectAll('*').remove();
   const lanes = rows(run.writers, run.end);
@@ -81,9 +81,10 @@ export function drawTimeline(svgElement, run, colours, handOvers, onSeek) {
   // Hand-overs: from the releasing writer's row at the release (from the top, for a press's
   // handler) to the pass it let begin.
   const arrows = [];
+  const releases = allReleases(run);
   for (const writer of run.writers) {
     if (writer.firstCell === null) continue;
-    for (const r of passCause(run, writer).releases) {
+    for (const r of passCause(writer, releases).releases) {
       const fromY = r.by ? rowY(r.by) + ROW / 2 - 2 : TOP - 6;
       arrows.push({ from: [x(r.t), fromY], to: [x(writer.firstCell), rowY(writer) + ROW / 2 - 2] });
     }
