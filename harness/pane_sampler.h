@@ -18,6 +18,11 @@ using Snapshot = std::vector<std::string>;
 // What the panes showed over time: every snapshot that differs from the one before it.
 using Timeline = std::vector<Snapshot>;
 
+// Adds a reading to the timeline when it differs from the last one there.
+inline void AppendIfChanged(Timeline& timeline, const Snapshot& now) {
+    if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
+}
+
 Snapshot ReadPanes(const DemoWindow& demo, const std::vector<int>& paneIds);
 
 // The texts of a snapshot, one quoted line each, for messages.

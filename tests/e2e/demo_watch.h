@@ -44,7 +44,7 @@ bool Watch(const DemoWindow& demo, const std::vector<int>& paneIds, Timeline& ti
     PaceCheck pace(background);
     Snapshot last;
     auto visit = [&](const Snapshot& now, double ms) {
-        if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
+        AppendIfChanged(timeline, now);
         pace.Add(now, ms);
         return done(now);
     };
@@ -87,7 +87,7 @@ public:
         SamplePanes(
             process, panes,
             [&](const Snapshot& now, double) {
-                if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
+                AppendIfChanged(timeline, now);
                 kept = stays(now);
                 if (!kept) ADD_FAILURE() << "the panes show:" << Describe(now);
                 return !kept;

@@ -25,7 +25,7 @@ const std::string kAllX = Repeat('X', kCells);
 // front of dots.
 bool MidPass(int pane, const std::string& text) {
     if (pane == kX) return Contains(text, 'X') && Contains(text, kDot);
-    return !text.empty() && text.size() < kCells;
+    return Partial(text);
 }
 
 bool Torn(const std::string& text) { return Contains(text, kDot) && Contains(text, 'X'); }

@@ -45,15 +45,7 @@ TEST_P(EventClick, EveryWriterEndsAndTheNextStartRunsAsAFirstOne) {
     FailWriterThreadStarts(c.failing);
     dialog.Click(IDC_START);
     ASSERT_TRUE(dialog.WatchUntilWritersEnded()) << "H still waits for a writer that never started";
-    for (int pane : {kTop, kMiddle, kBottom}) {
-        if (c.failing.count(pane + 1) == 0) {
-            EXPECT_EQ(dialog.timeline.back()[pane].size(), kCells) << "pane " << pane;
-            continue;
-        }
-        for (const Snapshot& s : dialog.timeline) {
-            ASSERT_EQ(s[pane], "") << "the pane of a writer that did not start changed";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(dialog.ExpectOnlyStartedPanesWrote(c.failing));
     if (c.failing.count(kBottom + 1) == 0) {
         EXPECT_EQ(dialog.timeline.back()[kBottom], kAllH);
     }

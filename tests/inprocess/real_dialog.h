@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,14 +61,28 @@ public:
         bool ended = SamplePanes(
             window, panes,
             [&](const Snapshot& now, double) {
-                if (timeline.empty() || timeline.back() != now) timeline.push_back(now);
+                AppendIfChanged(timeline, now);
                 return Win32Writers().Writers().Live() == 0;
             },
             kWritersEndWithinMs, &last);
-        Snapshot now = ReadPanes(window, panes);
-        if (timeline.back() != now) timeline.push_back(now);
+        AppendIfChanged(timeline, ReadPanes(window, panes));
         if (!ended) ADD_FAILURE() << "writers still ran; the panes show:" << Describe(last);
         return ended;
+    }
+
+    // After WatchUntilWritersEnded, when the writers' threads were created one per pane, top
+    // first, and those numbered (from 1) in failing could not start: each pane of a writer that
+    // started ends with a whole pass, and each of the others never showed a thing.
+    void ExpectOnlyStartedPanesWrote(const std::set<int>& failing) const {
+        for (int pane = 0; pane < int(panes.size()); ++pane) {
+            if (failing.count(pane + 1) == 0) {
+                EXPECT_EQ(timeline.back()[pane].size(), size_t(writer::kCells)) << "pane " << pane;
+                continue;
+            }
+            for (const Snapshot& s : timeline) {
+                ASSERT_EQ(s[pane], "") << "the pane of a writer that did not start changed";
+            }
+        }
     }
 
     DemoWindow window;

@@ -44,15 +44,7 @@ TEST_P(SemaphoreClick, ALaterOneLetsItsOwnWritersInOneAtATime) {
     FailWriterThreadStarts(c.failing);
     dialog.Click(c.button);
     ASSERT_TRUE(dialog.WatchUntilWritersEnded());
-    for (int pane = 0; pane < 3; ++pane) {
-        if (c.failing.count(pane + 1) == 0) {
-            EXPECT_EQ(dialog.timeline.back()[pane].size(), kCells) << "pane " << pane;
-            continue;
-        }
-        for (const Snapshot& s : dialog.timeline) {
-            ASSERT_EQ(s[pane], "") << "the pane of a writer that did not start changed";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(dialog.ExpectOnlyStartedPanesWrote(c.failing));
 
     dialog.Click(IDC_REFRESH);
     dialog.timeline.clear();
