@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../common/event_log.h"
+#include "../common/logged_sync.h"
 #include "../common/own_random.h"
 #include "../common/stoppable_wait.h"
 #include "../common/writer.h"
@@ -89,8 +90,8 @@ public:
     }
 
     void After() {
-        if (m_holdsSecond) Release(m_second.handle, m_secondWhat);
-        if (m_holdsFirst) Release(m_first.handle, m_firstWhat);
+        if (m_holdsSecond) ReleaseMutexLogged(m_second.handle, m_secondWhat.c_str());
+        if (m_holdsFirst) ReleaseMutexLogged(m_first.handle, m_firstWhat.c_str());
     }
 
 private:
@@ -109,14 +110,9 @@ private:
 
     // BACKOFF's retry: gives the first mutex back, so that the other writer can take both.
     void BackOff() {
-        Release(m_first.handle, m_firstWhat);
+        ReleaseMutexLogged(m_first.handle, m_firstWhat.c_str());
         m_holdsFirst = false;
         ShowInPane("backs off");
-    }
-
-    static void Release(HANDLE mutex, const std::string& what) {
-        eventlog::Releasing(mutex, what.c_str());
-        ::ReleaseMutex(mutex);
     }
 
     void ShowInPane(const std::string& text) { Win32Writers().ShowMessage(m_pane, text.c_str()); }

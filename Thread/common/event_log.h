@@ -71,12 +71,17 @@ template <class Object>
 void WaitAlsoFor(Object* object) {
     if (g_log) Log(Kind::kWaitAlso, Id(object));
 }
-enum class WaitOutcome : uint32_t { kHolds = 0, kTimedOut = 1, kStopped = 2 };
-inline void WaitEnded(WaitOutcome outcome = WaitOutcome::kHolds) {
+// How a wait ended, as the log keeps it (the values are the log's).
+enum class WaitOutcome : uint32_t {
+    kTaken = 0,     // the object was signalled; a mutex is now the caller's
+    kTimedOut = 1,  // the time given passed first
+    kStopped = 2,   // the writers were asked to stop
+};
+inline void WaitEnded(WaitOutcome outcome = WaitOutcome::kTaken) {
     if (g_log) Log(Kind::kWaitEnd, 0, uint32_t(outcome));
 }
 inline void WaitEnded(bool timedOut) {
-    WaitEnded(timedOut ? WaitOutcome::kTimedOut : WaitOutcome::kHolds);
+    WaitEnded(timedOut ? WaitOutcome::kTimedOut : WaitOutcome::kTaken);
 }
 // After a wait that timed out, before the thread waits again (with WaitsFor).
 inline void Retrying() {

@@ -43,6 +43,12 @@ inline BOOL SetEventLogged(HANDLE event, const char* what) {
     return ::SetEvent(event);
 }
 
+// Releases a mutex known by its handle.
+inline BOOL ReleaseMutexLogged(HANDLE mutex, const char* what) {
+    eventlog::Releasing(mutex, what);
+    return ::ReleaseMutex(mutex);
+}
+
 // Gives one unit back.
 inline BOOL ReleaseSemaphoreLogged(HANDLE semaphore, const char* what) {
     eventlog::Releasing(semaphore, what);

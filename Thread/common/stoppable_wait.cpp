@@ -30,9 +30,7 @@ WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs, const char* what) {
     if (what == nullptr) return Wait(object, timeoutMs);
     eventlog::WaitsFor(object, what);
     WaitResult result = Wait(object, timeoutMs);
-    eventlog::WaitEnded(result == WaitResult::kTaken      ? eventlog::WaitOutcome::kHolds
-                        : result == WaitResult::kTimedOut ? eventlog::WaitOutcome::kTimedOut
-                                                          : eventlog::WaitOutcome::kStopped);
+    eventlog::WaitEnded(result);
     return result;
 }
 

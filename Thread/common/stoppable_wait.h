@@ -6,11 +6,10 @@
 
 #include <windows.h>
 
-enum class WaitResult {
-    kTaken,     // the object was signalled; a mutex is now the caller's
-    kTimedOut,  // the time given passed first
-    kStopped,   // the writers were asked to stop
-};
+#include "event_log.h"
+
+// How a stoppable wait ended: taken, timed out or stopped, as the event log tells it.
+using WaitResult = eventlog::WaitOutcome;
 
 // Waits until object (a mutex, an event) is signalled, timeoutMs pass or the writers are asked to
 // stop. When both are signalled, the object is taken, so that a mutex the caller now owns is
