@@ -23,8 +23,8 @@ struct Recording {
     RunLog log;
     std::vector<Sample> samples;
 
-    // Where the charts and the trace start: the first press (the log's opening without one).
-    double OriginMs() const { return log.presses.empty() ? log.openMs : log.presses.front().ms; }
+    // Where the charts and the trace start (RunLog::OriginMs).
+    double OriginMs() const { return log.OriginMs(); }
     // The pane index (0 = top) of a pane's control id; -1 if it is none of the panes.
     int PaneOf(int control) const {
         for (size_t i = 0; i < paneControls.size(); ++i) {

@@ -48,15 +48,6 @@ const programs::Pane* PaneOf(const programs::Program& program, int control) {
     return nullptr;
 }
 
-// The press whose handler was running at ms, as a log index; -1 for none.
-int PressAt(const RunLog& log, double ms) {
-    for (size_t i = 0; i < log.presses.size(); ++i) {
-        const LoggedPress& press = log.presses[i];
-        if (press.ms <= ms && (press.handledMs < 0 || ms <= press.handledMs)) return int(i);
-    }
-    return -1;
-}
-
 // CLOSE (or Esc), which the page tells as the close.
 bool IsClose(const LoggedPress& press) { return press.closes; }
 
@@ -73,7 +64,7 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
                         const std::string& title) {
     ReplayRun run;
     run.title = title;
-    Clock clock(log.presses.empty() ? log.openMs : log.presses.front().ms);
+    Clock clock(log.OriginMs());
 
     // The presses the page tells, numbered anew without CLOSE (and Esc), which the close tells.
     std::map<int, int> pressNumber;  // log index -> page number
@@ -81,10 +72,7 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
         const LoggedPress& press = log.presses[i];
         if (IsClose(press)) continue;
         bool clears = false;
-        for (const LoggedClear& clear : log.clears) {
-            clears = clears ||
-                     (clear.ms >= press.ms && (press.handledMs < 0 || clear.ms <= press.handledMs));
-        }
+        for (const LoggedClear& clear : log.clears) clears = clears || clear.press == int(i);
         run.presses.push_back({clock.Us(press.ms), press.caption, clears});
         pressNumber[int(i)] = int(run.presses.size());
     }
@@ -134,10 +122,9 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     }
     for (const LoggedRelease& release : log.releases) {
         if (release.writer >= 0) continue;
-        int press = PressAt(log, release.ms);
         run.releases.push_back({clock.Us(release.ms),
                                 objects.Index(release.object, release.what, true),
-                                pressNumber.count(press) ? pressNumber[press] : 0});
+                                pressNumber.count(release.press) ? pressNumber[release.press] : 0});
     }
     run.objects = std::move(objects).Take();
     run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);

@@ -1,27 +1,9 @@
 #include "replay_page.h"
 
-#include <cstdio>
+#include "json_text.h"
 
 namespace recorder {
 namespace {
-
-// A JSON string; bytes outside ASCII as \u00XX (the programs' ANSI text is Latin-1 there).
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 // Appends comma-separated values to a JSON array being written.
 class List {
@@ -48,7 +30,7 @@ std::string WriterJson(const ReplayWriter& writer) {
         fields.Add(wait.endedUs < 0 ? -1 : wait.endedUs - wait.begunUs);
         fields.Add(wait.timedOut ? 1 : 0);
         fields.Add(objects.Json());
-        fields.Add(Quoted(wait.what));
+        fields.Add(JsonQuoted(wait.what));
         waits.Add(fields.Json());
     }
     List stores;
@@ -67,7 +49,7 @@ std::string WriterJson(const ReplayWriter& writer) {
         if (!display.message.empty()) {
             List fields;
             fields.Add(std::int64_t(&display - writer.displays.data()));
-            fields.Add(Quoted(display.message));
+            fields.Add(JsonQuoted(display.message));
             messages.Add(fields.Json());
         }
         displays.Add(display.beginUs - at);
@@ -90,14 +72,14 @@ std::string WriterJson(const ReplayWriter& writer) {
         for (const ReplayCellRead& read : writer.reads) {
             cells.Add(read.us - at);
             cells.Add(read.cell - cell);
-            cells.Add(Quoted(read.letter == 0 ? std::string() : std::string(1, read.letter)));
+            cells.Add(JsonQuoted(read.letter == 0 ? std::string() : std::string(1, read.letter)));
             at = read.us;
             cell = read.cell;
         }
         reads = ",\"reads\":" + cells.Json();
     }
-    return "{\"letter\":" + Quoted(std::string(1, writer.letter)) +
-           ",\"pane\":" + Quoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
+    return "{\"letter\":" + JsonQuoted(std::string(1, writer.letter)) +
+           ",\"pane\":" + JsonQuoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
            ",\"tid\":" + std::to_string(writer.threadId) + ",\"start\":" + std::to_string(start) +
            ",\"waits\":" + waits.Json() + ",\"stores\":" + stores.Json() +
            ",\"displays\":" + displays.Json() + ",\"messages\":" + messages.Json() +
@@ -147,13 +129,13 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow,
     std::int64_t at = 0;
     for (const ReplayPress& press : run.presses) {
         presses.Add(press.us - at);
-        presses.Add(Quoted(press.caption));
+        presses.Add(JsonQuoted(press.caption));
         presses.Add(press.clears ? 1 : 0);
         at = press.us;
     }
     List objects;
     for (const ReplayObject& object : run.objects) {
-        objects.Add("[" + Quoted(object.kind) + "," + Quoted(object.name) + "]");
+        objects.Add("[" + JsonQuoted(object.kind) + "," + JsonQuoted(object.name) + "]");
     }
     List writers;
     for (const ReplayWriter& writer : run.writers) writers.Add(WriterJson(writer));
@@ -165,7 +147,7 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow,
         fields.Add(release.press);
         releases.Add(fields.Json());
     }
-    return WithoutAngle("{\"format\":1,\"title\":" + Quoted(run.title) +
+    return WithoutAngle("{\"format\":1,\"title\":" + JsonQuoted(run.title) +
                         ",\"program\":" + programRow + ",\"colours\":" + colours +
                         ",\"presses\":" + presses.Json() + ",\"objects\":" + objects.Json() +
                         ",\"writers\":" + writers.Json() + ",\"releases\":" + releases.Json() +

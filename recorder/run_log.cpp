@@ -121,7 +121,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 runningPress = -1;
                 break;
             case Kind::kCleared:
-                run.clears.push_back({e.ms, int(e.value)});
+                run.clears.push_back({e.ms, int(e.value), runningPress});
                 break;
             case Kind::kWriterStart: {
                 LoggedWriter started;
@@ -178,7 +178,8 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 break;
             case Kind::kRelease:
                 latestRelease[e.object] = int(run.releases.size());
-                run.releases.push_back({e.ms, e.object, e.text, thread.writer});
+                run.releases.push_back(
+                    {e.ms, e.object, e.text, thread.writer, thread.writer < 0 ? runningPress : -1});
                 break;
             case Kind::kStore:
                 if (writer) writer->stores.push_back({e.ms, int(e.value)});

@@ -30,6 +30,7 @@ struct LoggedRelease {
     uint64_t object;   // the object's identity in the program (its handle or address)
     std::string what;  // in words, e.g. "the mutex"
     int writer;        // the writer that released it; -1 for the user-interface thread
+    int press = -1;    // the user-interface thread's: index of the press whose handler made it
 };
 
 // One wait of a writer, for one object or for all of several.
@@ -100,6 +101,7 @@ struct LoggedWriter {
 struct LoggedClear {
     double ms;
     int paneControl;
+    int press = -1;  // index of the press whose handler emptied it; -1 if none was running
 };
 
 struct RunLog {
@@ -117,6 +119,9 @@ struct RunLog {
     std::string error;       // not a log at all (empty when decoded)
 
     bool Ok() const { return error.empty(); }
+    // Where the charts, the trace and the replay start: the first press (the log's opening
+    // without one).
+    double OriginMs() const { return presses.empty() ? openMs : presses.front().ms; }
     // Whether every writer started has ended.
     bool WritersEnded() const;
 };

@@ -7,25 +7,10 @@
 #include <map>
 #include <vector>
 
+#include "json_text.h"
+
 namespace recorder {
 namespace {
-
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7f) {  // ANSI bytes too: JSON must be UTF-8
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 // An object's identity in the program, as a JSON string: handles are hex to a reader of the trace.
 std::string ObjectName(uint64_t object) {
@@ -80,7 +65,8 @@ public:
     }
     void Name(int tid, const std::string& name, int sortIndex) {
         const std::string t = "\"tid\":" + std::to_string(tid) + ",";
-        Add(t + "\"ph\":\"M\",\"name\":\"thread_name\",\"args\":{\"name\":" + Quoted(name) + "}");
+        Add(t + "\"ph\":\"M\",\"name\":\"thread_name\",\"args\":{\"name\":" + JsonQuoted(name) +
+            "}");
         Add(t + "\"ph\":\"M\",\"name\":\"thread_sort_index\",\"args\":{\"sort_index\":" +
             std::to_string(sortIndex) + "}");
     }
@@ -92,9 +78,9 @@ public:
         });
         for (const Slice& slice : slices) {
             Add("\"tid\":" + std::to_string(track.tid) +
-                ",\"ph\":\"X\",\"name\":" + Quoted(slice.name) + ",\"ts\":" + Micro(slice.from) +
-                ",\"dur\":" + Micro(slice.to - slice.from) + ",\"args\":{" + Args(track, slice) +
-                "}");
+                ",\"ph\":\"X\",\"name\":" + JsonQuoted(slice.name) +
+                ",\"ts\":" + Micro(slice.from) + ",\"dur\":" + Micro(slice.to - slice.from) +
+                ",\"args\":{" + Args(track, slice) + "}");
         }
     }
     std::string Json() const { return "{\"traceEvents\":[" + m_out + "\n]}\n"; }
@@ -126,7 +112,7 @@ std::string TraceJson(const Recording& recording) {
     const RunLog& log = recording.log;
     Trace trace(recording.OriginMs());
     trace.Add("\"ph\":\"M\",\"name\":\"process_name\",\"args\":{\"name\":" +
-              Quoted(recording.program) + "}");
+              JsonQuoted(recording.program) + "}");
     trace.Name(1, "user interface", 0);
     const int paneCount = int(recording.paneControls.size());
 
@@ -139,15 +125,16 @@ std::string TraceJson(const Recording& recording) {
         const int tid = int(order) + 2;
         trace.Name(tid, WriterName(recording, writer), int(order) + 1);
         int pane = recording.PaneOf(writer.paneControl);
-        Track track{tid,
-                    "\"letter\":" + Quoted(std::string(1, writer.letter ? writer.letter : '?')) +
-                        ",\"pane\":" + Quoted(pane >= 0 ? PanePlace(pane, paneCount) : "unknown") +
-                        ",\"press\":" + std::to_string(PressNumber(recording, writer)) +
-                        ",\"caption\":" + Quoted(PressCaption(recording, writer)) +
-                        ",\"thread\":" + std::to_string(writer.threadId),
-                    {}};
+        Track track{
+            tid,
+            "\"letter\":" + JsonQuoted(std::string(1, writer.letter ? writer.letter : '?')) +
+                ",\"pane\":" + JsonQuoted(pane >= 0 ? PanePlace(pane, paneCount) : "unknown") +
+                ",\"press\":" + std::to_string(PressNumber(recording, writer)) +
+                ",\"caption\":" + JsonQuoted(PressCaption(recording, writer)) +
+                ",\"thread\":" + std::to_string(writer.threadId),
+            {}};
         for (const WaitingSpan& span : WaitingSpans(recording, writer)) {
-            std::string args = ",\"what\":" + Quoted(span.wait->what) +
+            std::string args = ",\"what\":" + JsonQuoted(span.wait->what) +
                                ",\"objects\":" + ObjectList(span.wait->objects);
             if (span.wait->timedOut) args += ",\"timed_out\":true";
             if (!span.ended) args += ",\"ended\":false";
@@ -160,17 +147,17 @@ std::string TraceJson(const Recording& recording) {
         }
         for (const LoggedRead& read : writer.reads) {
             double end = read.endMs >= 0 ? read.endMs : recording.EndMs();
-            track.slices.push_back(
-                {"reading", trace.At(read.beginMs), trace.At(end),
-                 ",\"what\":" + Quoted(read.what) + (read.endMs >= 0 ? "" : ",\"ended\":false")});
+            track.slices.push_back({"reading", trace.At(read.beginMs), trace.At(end),
+                                    ",\"what\":" + JsonQuoted(read.what) +
+                                        (read.endMs >= 0 ? "" : ",\"ended\":false")});
         }
         tracks[shown[order]] = track;
     }
     for (const LoggedRelease& release : log.releases) {
         Track& track = release.writer >= 0 ? tracks[release.writer] : ui;
-        track.slices.push_back(
-            {"release", trace.At(release.ms), trace.At(release.ms),
-             ",\"what\":" + Quoted(release.what) + ",\"object\":" + ObjectName(release.object)});
+        track.slices.push_back({"release", trace.At(release.ms), trace.At(release.ms),
+                                ",\"what\":" + JsonQuoted(release.what) +
+                                    ",\"object\":" + ObjectName(release.object)});
     }
     for (auto& [writer, track] : tracks) FitReleases(track);
     FitReleases(ui);
@@ -178,9 +165,9 @@ std::string TraceJson(const Recording& recording) {
     trace.Emit(ui);
 
     for (const LoggedPress& press : log.presses) {
-        trace.Add("\"tid\":1,\"ph\":\"i\",\"s\":\"t\",\"name\":" + Quoted(press.caption) +
+        trace.Add("\"tid\":1,\"ph\":\"i\",\"s\":\"t\",\"name\":" + JsonQuoted(press.caption) +
                   ",\"ts\":" + Micro(trace.At(press.ms)) + ",\"args\":{\"press\":" +
-                  std::to_string(press.number) + ",\"caption\":" + Quoted(press.caption) + "}");
+                  std::to_string(press.number) + ",\"caption\":" + JsonQuoted(press.caption) + "}");
     }
     for (auto [name, ms] : {std::pair{"close", log.closeMs}, std::pair{"closed", log.closedMs}}) {
         if (ms < 0) continue;
@@ -227,9 +214,9 @@ std::string TraceJson(const Recording& recording) {
         int pane = recording.PaneOf(writer.paneControl);
         if (pane < 0) continue;
         const std::string name =
-            Quoted(std::string(PanePlace(pane, paneCount)) + " pane: letters stored");
-        const std::string series = Quoted(std::string(1, writer.letter) + " #" +
-                                          std::to_string(PressNumber(recording, writer)));
+            JsonQuoted(std::string(PanePlace(pane, paneCount)) + " pane: letters stored");
+        const std::string series = JsonQuoted(std::string(1, writer.letter) + " #" +
+                                              std::to_string(PressNumber(recording, writer)));
         for (size_t i = 0; i < writer.stores.size(); ++i) {
             trace.Add("\"tid\":1,\"ph\":\"C\",\"name\":" + name +
                       ",\"ts\":" + Micro(trace.At(writer.stores[i].ms)) + ",\"args\":{" + series +
