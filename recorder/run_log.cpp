@@ -214,6 +214,9 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 if (e.value == 1) run.closedMs = e.ms;
                 break;
             case Kind::kText:
+            case Kind::kChoice:
+            case Kind::kHeld:
+            case Kind::kFault:
                 break;
         }
     }

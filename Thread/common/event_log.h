@@ -106,4 +106,17 @@ inline void ReadingEnds() {
     if (g_log) Log(Kind::kReadEnd);
 }
 
+// Step mode. The user-interface thread: a choice, as its schedule line; every scheduled thread
+// waits for the learner (playedOut: a schedule from a file has no line left).
+inline void Choice(const char* line) {
+    if (g_log) Log(Kind::kChoice, 0, 0, line);
+}
+inline void Held(bool playedOut) {
+    if (g_log) Log(Kind::kHeld, 0, playedOut ? 1 : 0);
+}
+// Any thread: an object answered a try otherwise than the scheduler's account expected.
+inline void Fault(const char* words) {
+    if (g_log) Log(Kind::kFault, 0, 0, words);
+}
+
 }  // namespace eventlog

@@ -55,6 +55,13 @@ enum class Kind : uint8_t {
                     // every writer has stopped and the dialog goes
     kCellRead,      // a reader has read a cell; value: the cell; extra: the letter it read (0 for
                     // an empty cell)
+    // Step mode, in which a learner schedules the threads (step_mode.h); never logged otherwise.
+    kChoice,  // user-interface thread: a choice of the schedule is taken, before the thread it
+              // lets go runs; text: the choice as its schedule line ("step W#1 37", "press LOCK")
+    kHeld,    // user-interface thread: every scheduled thread waits for the learner; value: 1 once
+              // a schedule played from a file has no line left, else 0
+    kFault,   // a real object answered a try otherwise than the scheduler's account of it
+              // expected; text: what each said
 };
 
 constexpr char kMagic[8] = {'T', 'H', 'R', 'D', 'E', 'V', 'T', '1'};
