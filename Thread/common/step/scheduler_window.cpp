@@ -129,6 +129,7 @@ private:
         int slot = -1;
         int takenBefore = 0;
         bool interrupted = false;  // a press cut the run short
+        bool wasBlocked = false;
     } m_action;
 };
 
@@ -266,7 +267,12 @@ void Scheduler::FinishAction() {
     int steps = thread.taken - m_action.takenBefore;
     Choice done = m_action.choice;
     if (steps == 0) {
-        if (!m_action.interrupted) {
+        // A first try that the object refused is a choice of its own: it leaves the thread
+        // blocked. Another try refused changes nothing, and is not kept.
+        if (!m_action.wasBlocked && thread.state == State::kBlocked) {
+            Record(done);
+            Say(thread.Name() + " is blocked: " + thread.why + ".");
+        } else if (!m_action.interrupted) {
             Say(thread.Name() + " is still blocked: " + thread.why + ".");
             if (m_playing) PlayError(m_playLine, thread.Name() + " is blocked: " + thread.why);
         }
@@ -397,7 +403,8 @@ bool Scheduler::Act(Choice choice, std::string* why) {
     }
     LogChoice(choice);
     m_heldLogged = false;
-    m_action = Action{true, choice, slot, thread.taken, false};
+    m_action = Action{true, choice, slot, thread.taken, false,
+                      thread.state == State::kBlocked};
     Say("");
     switch (choice.kind) {
         case Choice::Kind::kRun:
