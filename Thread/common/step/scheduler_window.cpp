@@ -230,6 +230,7 @@ void Scheduler::LoadSchedule() {
 
 void Scheduler::PlayError(int line, const std::string& why) {
     m_playing = false;
+    m_playedOut = m_fromFile;  // no line of the file is left to play
     m_toPlay.clear();
     Say("Line " + std::to_string(line) + " cannot be taken: " + why +
         ". The run goes on in step mode from here: it is yours.");
@@ -558,7 +559,8 @@ std::string Scheduler::BlockedWords() const {
         words += (first ? "" : "; ") + thread.Name() + " " + thread.why;
         first = false;
     }
-    return words + ". Nothing holds what they wait for: a press can free them.";
+    return words + ". This is no deadlock: no thread holds an event or a unit that they wait "
+                   "for, and a press can free them.";
 }
 
 void Scheduler::Refresh() {
