@@ -32,8 +32,8 @@ foreach(i RANGE ${last})
 endforeach()
 set(absent "which has no row in Thread/programs.json")
 
-# README.md: its table's rows, and its gallery (from "## Gallery" to the next "## "): each section
-# but its own (Replay) and each file of docs/ it shows or links to.
+# README.md: its table's rows, its gallery's sections (from "## Gallery" to the next "## "), and
+# each file of docs/ it shows or links to.
 string(REGEX MATCHALL "\n\\| `[^`]*` \\|" table_rows "${readme}")
 foreach(row ${table_rows})
     string(REGEX REPLACE "^\n\\| `([^`]*)` \\|$" "\\1" name "${row}")
@@ -52,7 +52,7 @@ else()
     string(REGEX MATCHALL "\n### [^\n]*" sections "${gallery}")
     foreach(section ${sections})
         string(REGEX REPLACE "^\n### " "" name "${section}")
-        if(NOT name IN_LIST rows AND NOT name STREQUAL "Replay")
+        if(NOT name IN_LIST rows)
             stale("README.md: its gallery has a section ### ${name}, ${absent}")
         endif()
     endforeach()
