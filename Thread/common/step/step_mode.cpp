@@ -48,6 +48,8 @@ void FromCommandLine(const char* commandLine) {
             mode->quick = true;
         } else if (words[i] == "/place" && i + 1 < words.size()) {
             mode->place = words[++i];
+        } else if (words[i] == "/challenge" && i + 1 < words.size()) {
+            mode->challenge = words[++i];
         } else if (mode->scheduleFile.empty()) {
             mode->scheduleFile = words[i];
         }
