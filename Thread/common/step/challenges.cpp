@@ -31,6 +31,21 @@ const std::string* PaneText(const RunSeen& run, const std::string& place) {
     return nullptr;
 }
 
+// A pane tells of the challenge's press only when every writer that showed in it is of a press
+// of the challenge's button, and one did.
+bool PanesTellOfButton(const programs::Challenge& challenge, const RunSeen& run) {
+    for (const std::string& place : challenge.panes) {
+        bool shown = false;
+        for (const WriterSeen& writer : run.writers) {
+            if (writer.pane != place) continue;
+            if (writer.button != challenge.button) return false;
+            shown = true;
+        }
+        if (!shown) return false;
+    }
+    return true;
+}
+
 bool PanesMatch(const programs::Challenge& challenge, const RunSeen& run) {
     const std::regex pattern(challenge.pattern);
     bool any = false, every = true;
@@ -75,8 +90,10 @@ bool ForSomePress(const programs::Challenge& challenge, const RunSeen& run,
 bool Holds(const programs::Challenge& challenge, const RunSeen& run) {
     using Writers = std::vector<const WriterSeen*>;
     const std::string& kind = challenge.check;
-    if (kind == "pane_matches") return PanesMatch(challenge, run);
-    if (kind == "torn_read") return TornRead(challenge, run);
+    if (kind == "pane_matches") {
+        return PanesTellOfButton(challenge, run) && PanesMatch(challenge, run);
+    }
+    if (kind == "torn_read") return PanesTellOfButton(challenge, run) && TornRead(challenge, run);
     if (kind == "ring") {
         return ForSomePress(challenge, run, [](const auto&, const auto&, int, const Writers& w) {
             for (const WriterSeen* writer : w) {

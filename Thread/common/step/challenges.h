@@ -15,8 +15,9 @@ namespace stepping {
 // One scheduled writer or reader, by the steps it has taken.
 struct WriterSeen {
     char letter = 0;
-    int press = 0;                                       // the number of the press that started it
-    std::string button;                                  // that press's caption
+    int press = 0;       // the number of the press that started it
+    std::string button;  // that press's caption
+    std::string pane;    // its pane's place: "top", "middle", "bottom"
     int stores = 0, reads = 0, waits = 0, releases = 0;  // steps taken of each kind (a wait
                                                          // that timed out is none)
     bool blocked = false, done = false;

@@ -186,35 +186,35 @@ INT_PTR CALLBACK SchedulerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND Scheduler::Create() {
-    DialogTemplate dialog(m_program + " scheduler", 330, 374);
+    DialogTemplate dialog(m_program + " scheduler", 330, 382);
     const DWORD tab = WS_TABSTOP, box = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-    dialog.Add(kStatic, kStatus, "", SS_LEFT, 7, 6, 316, 18);
-    dialog.Add(kStatic, kThreadsLabel, "T&hreads, in press order:", SS_LEFT, 7, 26, 200, 8);
-    dialog.Add(kListBox, kThreads, "", box, 7, 36, 316, 58);
-    dialog.Add(kStatic, kDetail, "", SS_LEFT, 7, 96, 316, 10);
-    dialog.Add(kStatic, kCodeLabel, "Its co&de, the next line marked >:", SS_LEFT, 7, 108, 316, 8);
-    dialog.Add(kListBox, kCode, "", box | LBS_NOSEL, 7, 118, 316, 42);
-    dialog.Add(kButton, kStep, "&Step", BS_DEFPUSHBUTTON | tab, 7, 164, 70, 14);
-    dialog.Add(kButton, kRun, "&Run to its next wait or release", BS_PUSHBUTTON | tab, 81, 164, 130,
+    dialog.Add(kStatic, kStatus, "", SS_LEFT, 7, 6, 316, 26);
+    dialog.Add(kStatic, kThreadsLabel, "T&hreads, in press order:", SS_LEFT, 7, 34, 200, 8);
+    dialog.Add(kListBox, kThreads, "", box, 7, 44, 316, 58);
+    dialog.Add(kStatic, kDetail, "", SS_LEFT, 7, 104, 316, 10);
+    dialog.Add(kStatic, kCodeLabel, "Its co&de, the next line marked >:", SS_LEFT, 7, 116, 316, 8);
+    dialog.Add(kListBox, kCode, "", box | LBS_NOSEL, 7, 126, 316, 42);
+    dialog.Add(kButton, kStep, "&Step", BS_DEFPUSHBUTTON | tab, 7, 172, 70, 14);
+    dialog.Add(kButton, kRun, "&Run to its next wait or release", BS_PUSHBUTTON | tab, 81, 172, 130,
                14);
-    dialog.Add(kButton, kTimeOut, "Let it &time out", BS_PUSHBUTTON | tab, 215, 164, 108, 14);
-    dialog.Add(kButton, kFree, "Run &freely", BS_PUSHBUTTON | tab, 7, 182, 70, 14);
-    dialog.Add(kButton, kSave, "S&ave schedule...", BS_PUSHBUTTON | tab, 81, 182, 130, 14);
-    dialog.Add(kButton, kUndo, "&Undo", BS_PUSHBUTTON | tab, 215, 182, 108, 14);
-    dialog.Add(kStatic, kObjectsLabel, "&Objects, as the scheduler counts them:", SS_LEFT, 7, 202,
+    dialog.Add(kButton, kTimeOut, "Let it &time out", BS_PUSHBUTTON | tab, 215, 172, 108, 14);
+    dialog.Add(kButton, kFree, "Run &freely", BS_PUSHBUTTON | tab, 7, 190, 70, 14);
+    dialog.Add(kButton, kSave, "S&ave schedule...", BS_PUSHBUTTON | tab, 81, 190, 130, 14);
+    dialog.Add(kButton, kUndo, "&Undo", BS_PUSHBUTTON | tab, 215, 190, 108, 14);
+    dialog.Add(kStatic, kObjectsLabel, "&Objects, as the scheduler counts them:", SS_LEFT, 7, 210,
                200, 8);
-    dialog.Add(kListBox, kObjects, "", box, 7, 212, 316, 30);
-    dialog.Add(kStatic, kChallengesLabel, "&Challenges:", SS_LEFT, 7, 246, 200, 8);
-    dialog.Add(kListBox, kChallenges, "", box, 7, 256, 316, 38);
-    dialog.Add(kButton, kTry, "Try this challen&ge", BS_PUSHBUTTON | tab, 7, 298, 100, 14);
-    dialog.Add(kButton, kHint, "Hi&nt", BS_PUSHBUTTON | tab, 111, 298, 60, 14);
-    dialog.Add(kButton, kGiveUp, "Give up and tell me &why", BS_PUSHBUTTON | tab, 175, 298, 148,
+    dialog.Add(kListBox, kObjects, "", box, 7, 220, 316, 30);
+    dialog.Add(kStatic, kChallengesLabel, "&Challenges:", SS_LEFT, 7, 254, 200, 8);
+    dialog.Add(kListBox, kChallenges, "", box, 7, 264, 316, 38);
+    dialog.Add(kButton, kTry, "Try this challen&ge", BS_PUSHBUTTON | tab, 7, 306, 100, 14);
+    dialog.Add(kButton, kHint, "Hi&nt", BS_PUSHBUTTON | tab, 111, 306, 60, 14);
+    dialog.Add(kButton, kGiveUp, "Give up and tell me &why", BS_PUSHBUTTON | tab, 175, 306, 148,
                14);
-    dialog.Add(kStatic, kNews, "", SS_LEFT, 7, 316, 316, 34);
+    dialog.Add(kStatic, kNews, "", SS_LEFT, 7, 324, 316, 34);
     dialog.Add(kStatic, kNote,
                "Threads cannot be rolled back: Undo plays this run again, less your last choice, "
                "in a new process. The code leaves out the stop event and the event log.",
-               SS_LEFT, 7, 352, 316, 18);
+               SS_LEFT, 7, 360, 316, 18);
     m_window = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), dialog.Get(), m_dialog,
                                             &SchedulerProc, 0);
     if (m_window && m_facts) {
@@ -668,6 +668,7 @@ void Scheduler::CheckChallenges() {
         writer.letter = thread.letter;
         writer.press = thread.press;
         writer.button = thread.caption;
+        writer.pane = PanePlace(thread.pane, int(M().panes.size()));
         writer.stores = thread.stores;
         writer.reads = thread.reads;
         writer.waits = thread.waits;

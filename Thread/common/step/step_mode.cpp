@@ -133,6 +133,12 @@ void StopBeforeCell(bool read, int cell) {
     g_mode->gate.Stop(slot, 0, step);
 }
 
+void NameThread(char letter) {
+    if (g_mode == nullptr) return;
+    int slot = SlotOfCallingThread();
+    if (slot >= 0) g_mode->gate.Name(slot, letter);
+}
+
 void ThreadEnds() {
     int slot = SlotOfCallingThread();
     if (slot >= 0) g_mode->gate.Done(slot);
