@@ -152,9 +152,15 @@ function draw(svgElement, run, colours, onSeek, width) {
     .text((pane) => (narrow ? `${pane.place}: ${pane.letter}` : `${pane.place} pane: ${pane.letter}`));
 
   const rowY = (writer) => laneTop[writer.paneIndex] + writer.row * row + 2;
-  // A label inside a bar, drawn only where it fits.
-  const label = (g, className, text, from, to, barY, fill) => {
-    if (textWidth(text, FONT_PX) + 8 > x(to) - x(from)) return;
+  // A label inside a bar, the first of its texts that fits (none when none does); on a ground
+  // of its own over a hatched bar.
+  const label = (g, className, texts, from, to, barY, fill, ground) => {
+    const text = texts.find((t) => textWidth(t, FONT_PX) + 8 <= x(to) - x(from));
+    if (!text) return;
+    if (ground) {
+      g.append('rect').attr('class', 'label-ground').attr('x', x(from) + 2).attr('y', barY + 2)
+        .attr('width', textWidth(text, FONT_PX) + 4).attr('height', BAR - 4).attr('fill', ground);
+    }
     g.append('text').attr('class', className).attr('x', x(from) + 4).attr('y', barY + FONT_PX)
       .attr('fill', fill).text(text);
   };
@@ -167,20 +173,23 @@ function draw(svgElement, run, colours, onSeek, width) {
         .attr('x', x(span.from)).attr('y', barY).attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', BAR)
         .attr('fill', span.timedOut ? 'url(#hatch-timed-out)' : 'url(#hatch)').attr('stroke', span.timedOut ? TIMED_OUT : '#999')
         .append('title').text(`${writer.letter} waits for ${list(span.wait.objects.map(name))}${span.timedOut ? ': timed out' : ''}`);
+      const names = list(span.wait.objects.map(name));
+      label(g, 'wait-label', [`waits for ${names}`, names], span.from, span.to, barY, '#222', '#fff');
     }
     if (writer.firstCell !== null) {
       const colour = colours.get(writer.letter);
       g.append('rect').attr('class', 'writing').attr('x', x(writer.firstCell)).attr('y', barY)
         .attr('width', Math.max(1, x(writer.until) - x(writer.firstCell))).attr('height', BAR)
         .attr('fill', colour);
-      label(g, 'pass-label', `${writer.letter} #${writer.press} ${writer.caption}`, writer.firstCell, writer.until, barY, inkOn(colour));
+      label(g, 'pass-label', [`${writer.letter} #${writer.press} ${writer.caption}`, writer.letter], writer.firstCell, writer.until, barY, inkOn(colour));
     }
     for (const span of held.get(writer)) {
-      const words = `holds ${list(span.objects.map(name))}`;
+      const names = list(span.objects.map(name));
+      const words = `holds ${names}`;
       g.append('rect').attr('class', 'holding').attr('x', x(span.from)).attr('y', barY + BAR + 1)
         .attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', HOLD)
         .append('title').text(`${writer.letter} ${words}`);
-      label(g, 'hold-label', words, span.from, span.to, barY + BAR, '#222');
+      label(g, 'hold-label', [words, names], span.from, span.to, barY + BAR, '#222');
     }
     g.append('title').text(`${writer.letter}, #${writer.press} ${writer.caption}, ${writer.pane} pane`);
   });
