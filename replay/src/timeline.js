@@ -44,8 +44,8 @@ export function waitSpans(run, writer) {
   });
 }
 
-// What a thread held over time: [{ from, to, objects }], each span one set of objects, in time
-// order, with no span holding nothing. It holds an object from the end of a wait for it that did
+// What a thread held over time: [{ from, to, objects }], each span one set of objects (in the
+// order of their names), in time order, with no span holding nothing. It holds an object from the end of a wait for it that did
 // not time out until its own next release of it, else until it ends (or the run does).
 export function holdings(run, writer) {
   const holds = [];
@@ -63,7 +63,8 @@ export function holdings(run, writer) {
   for (let i = 0; i + 1 < times.length; ++i) {
     const [from, to] = [times[i], times[i + 1]];
     const objects = holds.filter((h) => h.from <= from && h.to >= to).map((h) => h.object)
-      .filter((o, j, all) => all.indexOf(o) === j).sort((a, b) => a - b);
+      .filter((o, j, all) => all.indexOf(o) === j)
+      .sort((a, b) => run.objects[a].name.localeCompare(run.objects[b].name));
     if (!objects.length) continue;
     const last = spans[spans.length - 1];
     if (last && last.to === from && last.objects.join() === objects.join()) last.to = to;
@@ -189,7 +190,7 @@ function draw(svgElement, run, colours, onSeek, width) {
       g.append('rect').attr('class', 'holding').attr('x', x(span.from)).attr('y', barY + BAR + 1)
         .attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', HOLD)
         .append('title').text(`${writer.letter} ${words}`);
-      label(g, 'hold-label', [words, names], span.from, span.to, barY + BAR, '#222');
+      label(g, 'hold-label', [words, names, 'holds'], span.from, span.to, barY + BAR, '#222');
     }
     g.append('title').text(`${writer.letter}, #${writer.press} ${writer.caption}, ${writer.pane} pane`);
   });
