@@ -121,7 +121,8 @@ foreach(p RANGE ${last_program})
     endif()
     list(APPEND DEMO_PROGRAM_NAMES ${name})
     programs_keys(keys "${at}"
-        "name;object;background;challenges;panes;buttons;demo;see;gallery;bench" programs ${p})
+        "name;object;background;gallery_schedule;challenges;panes;buttons;demo;see;gallery;bench"
+        programs ${p})
     programs_get(object STRING "${at}: object" programs ${p} object)
     programs_get(see STRING "${at}: see" programs ${p} see)
     programs_get(background STRING "${at}: background" programs ${p} background)
@@ -386,6 +387,13 @@ foreach(p RANGE ${last_program})
                     ".through = ${through}},\n")
             endforeach()
         endif()
+    endif()
+
+    # The gallery's scheduled run: a challenge of the program's own that it solves.
+    programs_get_or(gallery_schedule STRING "" "${at}: gallery_schedule" programs ${p}
+        gallery_schedule)
+    if(NOT gallery_schedule STREQUAL "" AND NOT gallery_schedule IN_LIST DEMO_CHALLENGE_IDS)
+        programs_fail("${at}: gallery_schedule" "\"${gallery_schedule}\" is no challenge")
     endif()
 
     string(JSON row GET "${programs_json}" programs ${p})

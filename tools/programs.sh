@@ -9,6 +9,8 @@
 #   program_demo NAME           the steps ./run takes with no display, separated by spaces
 #   program_steps NAME          the captions a recording may press, left to right: all but CLOSE
 #   program_gallery NAME        the gallery's run: its steps, separated by spaces (empty: none)
+#   program_gallery_schedule NAME
+#                               the challenge whose schedule the gallery records (empty: none)
 #   program_lone_pass NAME      "BUTTON PANE": a press after which that pane (0: the top one)
 #                               ends full of its writer's letter however the writers are
 #                               scheduled: one that writes alone (at most one at a time, or only
@@ -49,6 +51,10 @@ program_steps() {
 
 program_gallery() {
     programs_jq "$1" '.programs[] | select(.name == $name) | .gallery // [] | join(" ")'
+}
+
+program_gallery_schedule() {
+    programs_jq "$1" '.programs[] | select(.name == $name) | .gallery_schedule // ""'
 }
 
 program_lone_pass() {
