@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,7 +19,7 @@ namespace {
 constexpr int kLetters = 256;         // each writer's
 constexpr int kSteps = 2 * kLetters;  // the schedule's letter steps, the two writers' in turn
 constexpr int kChoices = 3 + kSteps;  // the press and the two starts come first
-constexpr double kPlayTimeoutMs = 60000;
+constexpr double kRunTimeoutMs = 60000;
 
 std::string TempFile(const char* name) {
     char folder[MAX_PATH];
@@ -63,6 +65,7 @@ public:
     // The kinds and times (ms) of the records sealed so far, in log order, without text.
     struct Entry {
         eventlog::Kind kind;
+        uint32_t thread;
         double ms;
         uint32_t value;
     };
@@ -80,7 +83,7 @@ public:
                 continue;
             }
             double ms = double(records[i].ticks) * 1000 / double(header->ticksPerSecond);
-            entries.push_back({kind, ms, records[i].value});
+            entries.push_back({kind, records[i].thread, ms, records[i].value});
         }
         return entries;
     }
@@ -91,15 +94,65 @@ private:
     void* m_view = nullptr;
 };
 
-bool Held(const std::vector<LogFile::Entry>& entries) {
-    for (const LogFile::Entry& entry : entries) {
-        if (entry.kind == eventlog::Kind::kHeld) return true;
+using Entries = std::vector<LogFile::Entry>;
+
+// What a run with the event log on logged until it was done, and the Sleep(10) period meanwhile.
+struct LoggedRun {
+    Entries entries;
+    double sleepMs = NAN;
+};
+
+// Starts the program with its event log on and those arguments, does `act` and waits until the
+// log is `done`, measuring Sleep(10) from before the start (a schedule plays as the program
+// starts) until then; then closes it. Empty entries when anything failed.
+LoggedRun RunLogged(int p, const std::string& arguments, const std::function<void(const Run&)>& act,
+                    const std::function<bool(const Entries&)>& done) {
+    const std::string logPath = TempFile("thread-demo-bench-step-events.log");
+    ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", logPath.c_str());
+    std::vector<double> sleeps;
+    std::unique_ptr<Run> run;
+    {
+        SleepReference sleep;
+        run = std::make_unique<Run>(p, arguments);
+        ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", nullptr);
+        if (run->Ok()) act(*run);
+        sleeps.push_back(sleep.PeriodMs());
     }
-    return false;
+    LoggedRun result;
+    if (!run->Ok()) return result;
+    {
+        LogFile log(logPath);
+        if (!log.Ok()) {
+            Fail(std::string(run->Of().name) + " wrote no event log");
+            return result;
+        }
+        double deadline = NowMs() + kRunTimeoutMs;
+        while (!done(result.entries = log.Entries()) && NowMs() < deadline) {
+            SleepReference sleep;
+            sleeps.push_back(sleep.PeriodMs());
+        }
+        if (!done(result.entries)) {
+            Fail(std::string(run->Of().name) + ": the run was not over within " +
+                 Format("%.0f", kRunTimeoutMs / 1000) + " s");
+            result.entries.clear();
+        }
+    }
+    run->TimedClose();
+    ::DeleteFileA(logPath.c_str());
+    result.sleepMs = 0;
+    for (double ms : sleeps) result.sleepMs += ms / double(sleeps.size());
+    if (!run->Ok()) result.entries.clear();
+    return result;
+}
+
+size_t Count(const Entries& entries, eventlog::Kind kind) {
+    size_t count = 0;
+    for (const LogFile::Entry& entry : entries) count += entry.kind == kind;
+    return count;
 }
 
 struct Playback {
-    std::vector<double> stepsMs;  // each letter's choice to the next stop
+    std::vector<double> stepsMs;  // each letter's choice to the next stop, less Sleep(10)
     double scheduleMs = NAN;      // the first letter's choice to the held after the last
     double sleepMs = NAN;
 };
@@ -107,40 +160,13 @@ struct Playback {
 // One playback. The next choice is taken as soon as the scheduler sees the thread stopped, so
 // each letter's choice runs to the next choice, the last one's to the held that ends the play.
 Playback PlayBack(int p, const std::string& schedulePath) {
-    const std::string logPath = TempFile("thread-demo-bench-step-events.log");
-    ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", logPath.c_str());
-    // The playback begins as the program starts: the Sleep(10) periods are measured from before
-    // it until it has ended.
-    std::vector<double> sleeps;
-    std::unique_ptr<Run> run;
-    {
-        SleepReference sleep;
-        run = std::make_unique<Run>(p, "/step \"" + schedulePath + "\"");
-        sleeps.push_back(sleep.PeriodMs());
-    }
-    ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", nullptr);
-    Playback result;
-    if (!run->Ok()) return result;
-    std::vector<LogFile::Entry> entries;
-    {
-        LogFile log(logPath);
-        if (!log.Ok()) {
-            Fail(std::string(run->Of().name) + " in step mode wrote no event log");
-            return result;
-        }
-        double deadline = NowMs() + kPlayTimeoutMs;
-        while (!Held(entries = log.Entries()) && NowMs() < deadline) {
-            SleepReference sleep;
-            sleeps.push_back(sleep.PeriodMs());
-        }
-    }
-    run->TimedClose();
-    ::DeleteFileA(logPath.c_str());
-
+    LoggedRun run = RunLogged(
+        p, "/step \"" + schedulePath + "\"", [](const Run&) {},
+        [](const Entries& entries) { return Count(entries, eventlog::Kind::kHeld) > 0; });
     std::vector<double> choices, stores;
     double heldMs = NAN;
     bool playedOut = false;
-    for (const LogFile::Entry& entry : entries) {
+    for (const LogFile::Entry& entry : run.entries) {
         if (entry.kind == eventlog::Kind::kChoice) choices.push_back(entry.ms);
         if (entry.kind == eventlog::Kind::kStore) stores.push_back(entry.ms);
         if (entry.kind == eventlog::Kind::kHeld && std::isnan(heldMs)) {
@@ -148,7 +174,9 @@ Playback PlayBack(int p, const std::string& schedulePath) {
             playedOut = entry.value == 1;
         }
     }
-    const std::string name = run->Of().name;
+    Playback result;
+    if (run.entries.empty()) return result;
+    const std::string name = kProgram[p].name;
     if (!playedOut || choices.size() != size_t(kChoices)) {
         Fail(name + ": the step schedule was not played out (" + std::to_string(choices.size()) +
              " of " + std::to_string(kChoices) + " choices taken)");
@@ -162,15 +190,35 @@ Playback PlayBack(int p, const std::string& schedulePath) {
              std::to_string(kSteps) + " letter steps");
         return result;
     }
-    double sleepMs = 0;
-    for (double ms : sleeps) sleepMs += ms / double(sleeps.size());
     for (int i = kChoices - kSteps; i < kChoices; ++i) {
         double nextStop = i + 1 < kChoices ? choices[i + 1] : heldMs;
-        result.stepsMs.push_back(nextStop - choices[i] - sleepMs);
+        result.stepsMs.push_back(nextStop - choices[i] - run.sleepMs);
     }
     result.scheduleMs = heldMs - choices[kChoices - kSteps];
-    result.sleepMs = sleepMs;
-    return run->Ok() ? result : Playback{};
+    result.sleepMs = run.sleepMs;
+    return result;
+}
+
+// The same writers without step mode, for comparison: the time from each of a writer's stores to
+// its next, less Sleep(10).
+std::vector<double> FreeLettersMs(int p) {
+    LoggedRun run = RunLogged(
+        p, "", [](const Run& started) { started.Click(started.Of().unguardedButton); },
+        [](const Entries& entries) { return Count(entries, eventlog::Kind::kWriterEnd) == 2; });
+    std::map<uint32_t, double> lastStore;
+    std::vector<double> lettersMs;
+    for (const LogFile::Entry& entry : run.entries) {
+        if (entry.kind != eventlog::Kind::kStore) continue;
+        auto last = lastStore.find(entry.thread);
+        if (last != lastStore.end()) lettersMs.push_back(entry.ms - last->second - run.sleepMs);
+        lastStore[entry.thread] = entry.ms;
+    }
+    if (!run.entries.empty() && lettersMs.size() != size_t(2 * (kLetters - 1))) {
+        Fail(std::string(kProgram[p].name) + ": " + std::to_string(lettersMs.size() + 2) +
+             " letters stored by the two UNLOCK writers");
+        lettersMs.clear();
+    }
+    return lettersMs;
 }
 
 }  // namespace
@@ -182,20 +230,28 @@ StepPlaybackFigures MeasureStepPlayback() {
         "worst of " +
             std::to_string(kRounds * kSteps) + ", ms",
         "< 2 ms"};
+    Row free{
+        "The same writers without step mode: a letter's store to the next, less Sleep(10), "
+        "median / worst, ms",
+        ""};
     Row schedule{"Step mode: " + std::to_string(kSteps) + " letters' steps played back ÷ " +
                      std::to_string(kSteps) + " × Sleep(10)",
                  "≤ 1.10"};
     int mutex = 0;
     while (mutex < kPrograms && std::string(kProgram[mutex].name) != "Mutex") ++mutex;
+    const programs::Program& facts = programs::Named("Mutex");
     const std::string schedulePath = TempFile("thread-demo-bench.schedule");
     if (FILE* file = std::fopen(schedulePath.c_str(), "wb")) {
-        std::fputs(Schedule(programs::Named("Mutex")).c_str(), file);
+        std::fputs(Schedule(facts).c_str(), file);
         std::fclose(file);
     }
-    std::vector<double> stepsMs;
+    // Rounds alternate, without and with step mode, so that both see the same machine.
+    std::vector<double> stepsMs, freeMs;
     double ratio = 0, sleepMs = 0;
     for (int round = 0; round < kRounds; ++round) {
         Progress("step mode playback", mutex);
+        std::vector<double> letters = FreeLettersMs(mutex);
+        freeMs.insert(freeMs.end(), letters.begin(), letters.end());
         Playback played = PlayBack(mutex, schedulePath);
         stepsMs.insert(stepsMs.end(), played.stepsMs.begin(), played.stepsMs.end());
         ratio += played.scheduleMs / (kSteps * played.sleepMs) / kRounds;
@@ -203,16 +259,19 @@ StepPlaybackFigures MeasureStepPlayback() {
     }
     ::DeleteFileA(schedulePath.c_str());
     if (stepsMs.size() != size_t(kRounds * kSteps)) stepsMs.clear();
+    if (freeMs.size() != size_t(kRounds * 2 * (kLetters - 1))) freeMs.clear();
     for (int p = 0; p < kPrograms; ++p) {
         choice.cells.push_back(p == mutex ? MedianWorst("%.2f", stepsMs) : "");
+        free.cells.push_back(p == mutex ? MedianWorst("%.2f", freeMs) : "");
         schedule.cells.push_back(p == mutex ? Format("%.3f", ratio) : "");
     }
     std::string note =
-        "Step mode: Mutex /step FILE, the schedule UNLOCK, both writers' starts, then their " +
-        std::to_string(kSteps) + " letters one step a line, in turn, played back " +
-        std::to_string(kRounds) +
-        " times at its letters' pace and timed from its event log: a letter's choice to the next "
-        "choice, which the scheduler takes once it sees the thread stopped, and the last letter's "
-        "to the held that ends the play.";
-    return {{choice, schedule}, sleepMs, note};
+        "Step mode: Mutex /step FILE with the schedule " + facts.bench.many +
+        ", both writers' starts, then their " + std::to_string(kSteps) +
+        " letters one step a line, in turn, played back at its letters' pace " +
+        std::to_string(kRounds) + " times, each after a free " + facts.bench.many +
+        " run; all timed from the program's event log. A letter's choice runs to the next "
+        "choice, which the scheduler takes once it sees the thread stopped, the last one's to "
+        "the held that ends the play.";
+    return {{choice, free, schedule}, sleepMs, note};
 }
