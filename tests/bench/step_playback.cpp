@@ -167,9 +167,10 @@ Playback PlayBack(int p, const std::string& schedulePath) {
     double heldMs = NAN;
     bool playedOut = false;
     for (const LogFile::Entry& entry : run.entries) {
+        if (!std::isnan(heldMs)) break;  // the play ended there
         if (entry.kind == eventlog::Kind::kChoice) choices.push_back(entry.ms);
         if (entry.kind == eventlog::Kind::kStore) stores.push_back(entry.ms);
-        if (entry.kind == eventlog::Kind::kHeld && std::isnan(heldMs)) {
+        if (entry.kind == eventlog::Kind::kHeld) {
             heldMs = entry.ms;
             playedOut = entry.value == 1;
         }
@@ -184,7 +185,7 @@ Playback PlayBack(int p, const std::string& schedulePath) {
     }
     // Every letter step stores once: none was lost or run on past its stop.
     size_t letterStores = 0;
-    for (double ms : stores) letterStores += ms > choices[kChoices - kSteps] && ms < heldMs;
+    for (double ms : stores) letterStores += ms > choices[kChoices - kSteps];
     if (letterStores != size_t(kSteps)) {
         Fail(name + ": " + std::to_string(letterStores) + " letters stored in " +
              std::to_string(kSteps) + " letter steps");
