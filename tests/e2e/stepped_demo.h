@@ -95,8 +95,8 @@ public:
         for (int i = 0; i < int(count); ++i) {
             // Wide: across processes, Wine hands a list box's text over as such.
             wchar_t wide[512] = {};
-            ::SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide),
-                                  SMTO_NORMAL, 10000, nullptr);
+            ::SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL,
+                                  10000, nullptr);
             char line[512] = {};
             ::WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
             lines.push_back(line);
@@ -108,8 +108,7 @@ public:
     // schedule is played and the scheduler waits for the learner. False, with the reason added
     // to the test's failures, when that did not come within a generous time.
     template <class Visit, class Done>
-    bool WaitUntil(Visit visit, Done done) {
-        constexpr double kWithinMs = 60000;
+    bool WaitUntil(Visit visit, Done done, double withinMs = 60000) {
         Snapshot last;
         bool came = SamplePanes(
             process, panes,
@@ -118,9 +117,9 @@ public:
                 last = now;
                 return done(now);
             },
-            kWithinMs);
+            withinMs);
         if (!came) {
-            ADD_FAILURE() << "the run did not get there within " << kWithinMs
+            ADD_FAILURE() << "the run did not get there within " << withinMs
                           << " ms; the scheduler says \"" << Status() << "\" and \"" << News()
                           << "\"; the panes show:" << Describe(last);
         }

@@ -1,0 +1,76 @@
+// The scheduler window from the keyboard, as a person uses it: a click on LOCK in the dialog, a
+// click on the scheduler's list of threads, then Tab to its Step button and Space, Space and
+// Enter, each a step of the selected thread, W: its start, the mutex, its first letter, which its
+// pane then shows. Each key is given only once the step before it has stopped, as a person
+// watching the list would; a key given while a thread is on its way is no step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo_watch.h"
+#include "program_facts.h"
+#include "stepped_demo.h"
+
+namespace {
+
+const programs::Program& kMutex = programs::Named("Mutex");
+// How long a key may take to be handled, generously.
+constexpr double kWithinMs = 10000;
+
+bool PressKey(WORD key) {
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_KEYBOARD;
+    press[0].ki.wVk = press[1].ki.wVk = key;
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return ::SendInput(2, press, sizeof(INPUT)) == 2;
+}
+
+// A click at a point of the screen, on whatever window is there.
+bool ClickAt(POINT point) {
+    if (!::SetCursorPos(point.x, point.y)) return false;
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return ::SendInput(2, press, sizeof(INPUT)) == 2;
+}
+
+TEST(SchedulerAsPerson, StepsTheSelectedThreadWithTabSpaceAndEnter) {
+    stepped::SteppedDemo demo("Mutex", "");
+    ASSERT_TRUE(demo.Ok());
+    ASSERT_TRUE(demo.WaitUntilPlayed());  // nothing to play: the run is the learner's
+    const std::string w = "W #1 LOCK (top pane): ready, next: ";
+    auto listShows = [&](const std::string& line) {
+        return demo.WaitUntil([](const Snapshot&) {},
+                              [&](const Snapshot&) {
+                                  std::vector<std::string> threads = demo.Threads();
+                                  return !threads.empty() && threads[0] == line;
+                              },
+                              kWithinMs);
+    };
+
+    ASSERT_TRUE(demo.process.ClickAsPerson(kMutex.Control("LOCK"))) << demo.process.Error();
+    ASSERT_TRUE(listShows(w + "empty its pane"));
+
+    // The list's first line: W's.
+    ::SetForegroundWindow(demo.scheduler.Dialog());
+    RECT list{};
+    ::GetWindowRect(demo.scheduler.Control(stepped::kThreads), &list);
+    ASSERT_TRUE(ClickAt(POINT{list.left + 20, list.top + 5}));
+    ASSERT_TRUE(PressKey(VK_TAB));  // from the list to Step
+    ASSERT_TRUE(PressKey(VK_SPACE));
+    ASSERT_TRUE(listShows(w + "take the mutex"));
+    EXPECT_EQ(demo.Panes(), (Snapshot{"", ""}));
+
+    ASSERT_TRUE(PressKey(VK_SPACE));
+    ASSERT_TRUE(listShows(w + "store W in cell 0"));
+    EXPECT_EQ(demo.Panes(), (Snapshot{"", ""}));
+
+    ASSERT_TRUE(PressKey(VK_RETURN));
+    ASSERT_TRUE(listShows(w + "store W in cell 1"));
+    EXPECT_EQ(demo.Panes(), (Snapshot{"W", ""}));
+    EXPECT_EQ(demo.Threads().at(1), "D #1 LOCK (bottom pane): ready, next: empty its pane");
+}
+
+}  // namespace
