@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -253,5 +255,95 @@ TEST(StepPlaybackError, NamesTheLineAndItsReason) {
         << demo.News();
     EXPECT_EQ(demo.Panes(), (Snapshot{"", ""}));  // the line after it was not played
 }
+
+// Each program's example schedule, as the download has it: the learner's order makes the lesson's
+// outcome, and the run then goes on freely, or to where nobody is left to choose. The end is
+// when the panes show what that order must give, however the free rest was scheduled.
+struct GalleryCase {
+    const char* program;
+    const char* file;  // under Thread/PROGRAM/
+    bool (*ended)(const Snapshot& panes);
+    std::string status;  // a part of the scheduler's status at the end
+};
+
+void PrintTo(const GalleryCase& c, std::ostream* out) { *out << c.file; }
+
+const std::string kFree = "The run goes freely";
+
+// Both writers' passes are over, and the first ten cells keep the letters the learner stored.
+bool Alternated(const Snapshot& s, char background) {
+    for (const std::string& pane : s) {
+        if (pane.size() != kCells || Contains(pane, background) ||
+            pane.rfind("WDWDWDWDWD", 0) != 0 || !OnlyLetters(pane, "WD")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const GalleryCase kGallery[] = {
+    {"Mutex", "Mutex-unlock-alternating.schedule",
+     [](const Snapshot& s) { return Alternated(s, 0); }, kFree},
+    {"Vestrel", "Vestrel-unlock-alternating.schedule",
+     [](const Snapshot& s) { return Alternated(s, 'I'); }, kFree},
+    // H writes first, and O and T only after it gave back its unit: neither shows an H at the end.
+    {"Semaphore", "Semaphore-two-h-first.schedule",
+     [](const Snapshot& s) {
+         return s[2] == Repeat('H', kCells) && s[0].size() == kCells && s[1].size() == kCells &&
+                OnlyLetters(s[0], "OT") && OnlyLetters(s[1], "OT");
+     },
+     kFree},
+    // T writes its whole pass over O's first five letters; H writes once both are done.
+    {"Event", "Event-start-t-first.schedule",
+     [](const Snapshot& s) {
+         return s == Snapshot{Repeat('T', 5) + Repeat('O', kCells - 5), Repeat('T', kCells),
+                              Repeat('H', kCells)};
+     },
+     kFree},
+    {"Deadlock", "Deadlock-crossed-through.schedule",
+     [](const Snapshot& s) {
+         return s == Snapshot{Repeat('W', kCells), Repeat('D', kCells)};
+     },
+     kFree},
+    // Two SIGNALs let one writer through: the other two wait for a SIGNAL, which is no deadlock.
+    {"Broadcast", "Broadcast-auto-two-signals.schedule",
+     [](const Snapshot& s) {
+         return s == Snapshot{"", Repeat('T', kCells), ""};
+     },
+     "This is no deadlock"},
+    // Both readers read every cell before X writes one.
+    {"ReadWrite", "ReadWrite-none-untorn.schedule",
+     [](const Snapshot& s) {
+         return s == Snapshot{Repeat('.', kCells), Repeat('.', kCells), Repeat('X', kCells)};
+     },
+     kFree},
+};
+
+TEST(GalleryCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kGallery, [](const GalleryCase& c) { return c.program; }, "kGallery");
+}
+
+class GallerySchedule : public testing::TestWithParam<GalleryCase> {};
+
+TEST_P(GallerySchedule, PlaysToItsLesson) {
+    const GalleryCase& c = GetParam();
+    std::ifstream in(std::string(THREAD_DIR) + "/" + c.program + "/" + c.file, std::ios::binary);
+    ASSERT_TRUE(in) << "no " << c.file;
+    std::stringstream text;
+    text << in.rdbuf();
+    SteppedDemo demo(c.program, text.str(), false);
+    ASSERT_TRUE(demo.Ok());
+    ASSERT_TRUE(demo.WaitUntil(
+        [](const Snapshot&) {},
+        [&](const Snapshot& panes) { return c.ended(panes) && !stepped::Busy(demo.Status()); }));
+    EXPECT_NE(demo.Status().find(c.status), std::string::npos) << demo.Status();
+    EXPECT_EQ(demo.News().find("cannot be taken"), std::string::npos) << demo.News();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GallerySchedule, testing::ValuesIn(kGallery),
+                         [](const testing::TestParamInfo<GalleryCase>& info) {
+                             return std::string(info.param.program);
+                         });
 
 }  // namespace

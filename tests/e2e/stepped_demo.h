@@ -65,8 +65,9 @@ inline BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
 // none: no file), its main dialog and its scheduler window.
 class SteppedDemo {
 public:
-    SteppedDemo(const std::string& program, const std::string& schedule)
-        : m_file("program " + program + "\r\n" + schedule),
+    // With programLine false, schedule is a whole file, its program line included.
+    SteppedDemo(const std::string& program, const std::string& schedule, bool programLine = true)
+        : m_file((programLine ? "program " + program + "\r\n" : "") + schedule),
           process(ProgramPath(program), "/step \"" + m_file.Path() + "\"", program) {
         if (!process.Ok()) {
             ADD_FAILURE() << process.Error();
