@@ -61,8 +61,8 @@ inline BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
     return FALSE;
 }
 
-// The program started with /step and schedule (its lines after "program NAME", written to a file;
-// none: no file), its main dialog and its scheduler window.
+// The program started with /step and a schedule file of the lines given after "program NAME"
+// (with none, the run is the learner's from the start), its main dialog and its scheduler window.
 class SteppedDemo {
 public:
     // With programLine false, schedule is a whole file, its program line included.
@@ -94,7 +94,8 @@ public:
         DWORD_PTR count = 0;
         ::SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 10000, &count);
         for (int i = 0; i < int(count); ++i) {
-            // Wide: across processes, Wine hands a list box's text over as such.
+            // Wide: Wine hands a list box's text to another process in wide characters, even
+            // when an ANSI call asks for it.
             wchar_t wide[512] = {};
             ::SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL,
                                   10000, nullptr);
@@ -105,9 +106,8 @@ public:
         return lines;
     }
 
-    // Reads the panes, handing each reading to visit, until done holds: by default, until the
-    // schedule is played and the scheduler waits for the learner. False, with the reason added
-    // to the test's failures, when that did not come within a generous time.
+    // Reads the panes, handing each reading to visit, until done holds; false, with the reason
+    // added to the test's failures, when that did not come within a generous time.
     template <class Visit, class Done>
     bool WaitUntil(Visit visit, Done done, double withinMs = 60000) {
         Snapshot last;
@@ -126,6 +126,7 @@ public:
         }
         return came;
     }
+    // Until the schedule is played and the scheduler waits for the learner.
     template <class Visit>
     bool WaitUntilPlayed(Visit visit) {
         return WaitUntil(visit, [&](const Snapshot&) { return !Busy(Status()); });
@@ -135,7 +136,7 @@ public:
     }
 
 private:
-    ScheduleFile m_file;
+    ScheduleFile m_file;  // before the process, which is started with its path
 
 public:
     DemoProcess process;
