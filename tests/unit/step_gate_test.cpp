@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bounded_wait.h"
@@ -68,6 +71,7 @@ public:
         current = this;
         platform.beforeStart = [this](char letter) { Stop(letter, Step{StepKind::kStart}); };
         platform.beforeCell = [this](bool, int cell) {
+            if (cell == interruptAt) gate.Interrupt();
             Stop(0, Step{StepKind::kLetter, cell});
             if (locked[Slot()] && lock.Holder() != Slot()) {
                 platform.Note("a letter without the lock");
@@ -114,6 +118,7 @@ public:
     std::map<char, int> panes;  // stand-ins: only their addresses matter
     char letters[8] = {};
     bool locked[8] = {};
+    int interruptAt = -1;  // the cell before which the run is interrupted, as a press does
 
 private:
     static int Slot() { return int(FakePlatform::CurrentThreadId()) - 1; }
@@ -209,6 +214,21 @@ TEST(StepGate, LetForStepsTakesThatManyAndStopsBeforeTheNext) {
     EXPECT_EQ(run.StateOf(w), State::kDone);
     EXPECT_EQ(run.gate.Thread(w).taken, 1 + writer::kCells);
     EXPECT_EQ(run.Shown('W').back(), std::string(writer::kCells, 'W'));
+}
+
+TEST(StepGate, AnInterruptedRunStopsAtItsNextGate) {
+    SteppedRun run;
+    int w = run.Start('W', false);
+    ASSERT_TRUE(run.Settle());
+    run.interruptAt = 5;
+    run.Let(w, INT_MAX);
+    EXPECT_EQ(run.StateOf(w), State::kReady);
+    EXPECT_EQ(run.gate.Thread(w).next.cell, 5);
+    EXPECT_EQ(run.gate.Thread(w).taken, 6);  // its start and five letters
+
+    run.interruptAt = -1;
+    run.Let(w, 2);  // the interrupt is spent: a later choice is taken whole
+    EXPECT_EQ(run.gate.Thread(w).next.cell, 7);
 }
 
 TEST(StepGate, UntilWaitOrReleaseStopsBeforeTheLockAndBeforeItsRelease) {
