@@ -217,6 +217,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
             case Kind::kChoice:
             case Kind::kHeld:
             case Kind::kFault:
+            case Kind::kChallenge:
                 break;
         }
     }

@@ -1,13 +1,18 @@
 // The program's event log: off unless the environment variable THREAD_DEMO_EVENTS names a file
 // when the program starts. Then every event below is appended, with the performance counter's
 // time and the calling thread's id, to that file, mapped into memory (event_log_format.h has the
-// format), so that nothing logged is lost however the process ends. Off, each call is one
-// predictable branch on a pointer that stays null.
+// format), so that nothing logged is lost however the process ends. The file is made new; one
+// already there is replaced only when it is an earlier log or empty (event_log_file.h). When the
+// log cannot be had, the program says why in one line on its standard error and to a debugger,
+// and runs without it. Off, each call is one predictable branch on a pointer that stays null.
 //
 // The shared code logs what every program does: the dialog shell its button clicks, REFRESH and
-// the close; the writer binding each writer's start, letters, display steps and end. What a
-// writer waits for and releases is logged where it waits (logged_sync.h, Event's and Semaphore's
-// steps), named in words, such as "the mutex".
+// the close; the writer binding each writer's start, letters, display steps and end, and a
+// reader's cells read. What a thread waits for and releases is logged where it waits or releases,
+// named in words, such as "the mutex": through logged_sync.h (Mutex's and Vestrel's guards,
+// Semaphore's units, Event's events, Deadlock's releases, Broadcast's SIGNAL), stoppable_wait.h
+// (Deadlock's and Broadcast's waits, which the stop request ends too) and ReadWrite's
+// srw_steps.h (its lock, shared or exclusive).
 #pragma once
 
 #include <cstdint>
@@ -113,6 +118,10 @@ inline void Choice(const char* line) {
 }
 inline void Held(bool playedOut) {
     if (g_log) Log(Kind::kHeld, 0, playedOut ? 1 : 0);
+}
+// The user-interface thread: a challenge of the table is reached, by its id.
+inline void ChallengeReached(const char* id) {
+    if (g_log) Log(Kind::kChallenge, 0, 0, id);
 }
 // Any thread: an object answered a try otherwise than the scheduler's account expected.
 inline void Fault(const char* words) {

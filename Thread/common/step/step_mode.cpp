@@ -48,6 +48,8 @@ void FromCommandLine(const char* commandLine) {
             mode->quick = true;
         } else if (words[i] == "/place" && i + 1 < words.size()) {
             mode->place = words[++i];
+        } else if (words[i] == "/challenge" && i + 1 < words.size()) {
+            mode->challenge = words[++i];
         } else if (mode->scheduleFile.empty()) {
             mode->scheduleFile = words[i];
         }
@@ -131,6 +133,12 @@ void StopBeforeCell(bool read, int cell) {
     g_mode->gate.Stop(slot, 0, step);
 }
 
+void NameThread(char letter) {
+    if (g_mode == nullptr) return;
+    int slot = SlotOfCallingThread();
+    if (slot >= 0) g_mode->gate.Name(slot, letter);
+}
+
 void ThreadEnds() {
     int slot = SlotOfCallingThread();
     if (slot >= 0) g_mode->gate.Done(slot);
@@ -191,12 +199,12 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
     }
 }
 
-void StopBeforeRelease(uint64_t object, const std::string& words) {
+void StopBeforeRelease(uint64_t object) {
     int slot = SlotOfCallingThread();
     if (slot >= 0) {
         stepping::Step step;
         step.kind = stepping::StepKind::kRelease;
-        step.words = words.empty() ? g_mode->account.ReleaseWords(object) : words;
+        step.words = g_mode->account.ReleaseWords(object);
         if (g_mode->gate.Stop(slot, 0, step) == stepping::Grant::kFree) return;
     } else if (g_mode->gate.Freed()) {
         return;
