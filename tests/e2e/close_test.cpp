@@ -125,7 +125,7 @@ const SteppedCloseCase kSteppedCloseCases[] = {
      "press CROSSED\nstep W#1 2\nstep D#1 2\nstep W#1\nstep D#1\n", Closing::kCloseButton},
     {"BroadcastAllWaitEscape", "Broadcast",
      "press AUTO\nstep O#1\nstep T#1\nstep H#1\nstep O#1\nstep T#1\nstep H#1\n", Closing::kEscape},
-    {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 3\nstep X#1\n",
+    {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 2\nstep X#1\n",
      Closing::kCloseButton},
 };
 

@@ -63,19 +63,19 @@ const PropertyCase kCases[] = {
      {"", "DDDDDDD" + kIs.substr(7)}},
     {"ReadWriteSharedXStepsWhileReadersHold",
      "ReadWrite",
-     "press SHARED\nstep R#1 2\nstep R#1 3\nstep X#1 3\nstep X#1\nstep S#1 2\nstep S#1 4\n"
+     "press SHARED\nstep R#1 2\nstep R#1 3\nstep X#1 2\nstep X#1\nstep S#1 2\nstep S#1 4\n"
      "step R#1 2\nstep X#1\n",
      {".....", "....", ""},
      10},
     // X first: it writes its whole pass while both readers wait, then they read its letters.
     {"ReadWriteSharedReadersAfterX",
      "ReadWrite",
-     "press SHARED\nstep X#1 4\nrun X#1\nstep R#1\nstep R#1\nstep S#1\nstep S#1\nstep X#1\n"
+     "press SHARED\nstep X#1 3\nrun X#1\nstep R#1\nstep R#1\nstep S#1\nstep S#1\nstep X#1\n"
      "step R#1 6\nstep S#1 6\n",
      {"XXXXX", "XXXXX", Repeat('X', kCells)}},
     {"ReadWriteExclusiveReadersTryWhileXHolds",
      "ReadWrite",
-     "press EXCLUSIVE\nstep X#1 4\nstep X#1 5\nstep R#1\nstep R#1\nstep S#1\nstep S#1\n"
+     "press EXCLUSIVE\nstep X#1 3\nstep X#1 5\nstep R#1\nstep R#1\nstep S#1\nstep S#1\n"
      "step X#1 3\nstep R#1\n",
      {"", "", "XXXXXXXX" + Repeat('.', kCells - 8)},
      10},

@@ -169,19 +169,19 @@ const StepCase kCases[] = {
      "Your turn"},
     {"ReadWriteNoneTornRead",
      "ReadWrite",
-     "press NONE\nstep X#1 4\nstep X#1 5\nstep R#1 11\n",
+     "press NONE\nstep X#1 3\nstep X#1 5\nstep R#1 11\n",
      {"XXXXX.....", "", Over("XXXXX", kDots)},
      {"R #1 NONE (top pane): ready, next: read cell 10"},
      "Your turn"},
     {"ReadWriteNoneNoTornRead",
      "ReadWrite",
-     "press NONE\nstep R#1 11\nstep X#1 4\nstep X#1 5\n",
+     "press NONE\nstep R#1 11\nstep X#1 3\nstep X#1 5\n",
      {"..........", "", Over("XXXXX", kDots)},
      {"X #1 NONE (bottom pane): ready, next: store X in cell 5"},
      "Your turn"},
     {"ReadWriteSharedWriterWaitsForBoth",
      "ReadWrite",
-     "press SHARED\nstep R#1 2\nstep S#1 2\nstep R#1 3\nstep S#1 2\nstep X#1 3\nstep X#1\n",
+     "press SHARED\nstep R#1 2\nstep S#1 2\nstep R#1 3\nstep S#1 2\nstep X#1 2\nstep X#1\n",
      {"...", "..", ""},
      {"X #1 SHARED (bottom pane): blocked, waits for the lock, shared by R #1 and S #1"},
      "Your turn"},
@@ -282,46 +282,73 @@ bool Alternated(const Snapshot& s, char background) {
 }
 
 const GalleryCase kGallery[] = {
-    {"Mutex", "Mutex-unlock-alternating.schedule",
-     [](const Snapshot& s) { return Alternated(s, 0); }, kFree},
-    {"Vestrel", "Vestrel-unlock-alternating.schedule",
+    {"Mutex", "mutex-unlock-alternate.schedule", [](const Snapshot& s) { return Alternated(s, 0); },
+     kFree},
+    {"Vestrel", "vestrel-unlock-alternate.schedule",
      [](const Snapshot& s) { return Alternated(s, 'I'); }, kFree},
     // H writes first, and O and T only after it gave back its unit: neither shows an H at the end.
-    {"Semaphore", "Semaphore-two-h-first.schedule",
+    {"Semaphore", "semaphore-two-h-first.schedule",
      [](const Snapshot& s) {
          return s[2] == Repeat('H', kCells) && s[0].size() == kCells && s[1].size() == kCells &&
                 OnlyLetters(s[0], "OT") && OnlyLetters(s[1], "OT");
      },
      kFree},
     // T writes its whole pass over O's first five letters; H writes once both are done.
-    {"Event", "Event-start-t-first.schedule",
+    {"Event", "event-start-t-early.schedule",
      [](const Snapshot& s) {
          return s == Snapshot{Repeat('T', 5) + Repeat('O', kCells - 5), Repeat('T', kCells),
                               Repeat('H', kCells)};
      },
      kFree},
-    {"Deadlock", "Deadlock-crossed-through.schedule",
+    {"Deadlock", "deadlock-crossed-deadlock.schedule",
+     [](const Snapshot& s) {
+         return s == Snapshot{"holds A, waits for B", "holds B, waits for A"};
+     },
+     "This is a deadlock."},
+    // Each writer takes both mutexes, writes its pass and gives both back before the other asks.
+    {"Deadlock", "deadlock-crossed-through.schedule",
      [](const Snapshot& s) {
          return s == Snapshot{Repeat('W', kCells), Repeat('D', kCells)};
      },
-     kFree},
+     "Your turn"},
     // Two SIGNALs let one writer through: the other two wait for a SIGNAL, which is no deadlock.
-    {"Broadcast", "Broadcast-auto-two-signals.schedule",
+    {"Broadcast", "broadcast-auto-two-signals-one.schedule",
      [](const Snapshot& s) {
          return s == Snapshot{"", Repeat('T', kCells), ""};
      },
      "This is no deadlock"},
+    // R reads three dots, then X's letters: torn, however the rest runs.
+    {"ReadWrite", "readwrite-none-torn-early.schedule",
+     [](const Snapshot& s) {
+         return s[0].size() == kCells && s[0].rfind("...XXXXXXX", 0) == 0 &&
+                s[1].size() == kCells && s[2] == Repeat('X', kCells);
+     },
+     kFree},
     // Both readers read every cell before X writes one.
-    {"ReadWrite", "ReadWrite-none-untorn.schedule",
+    {"ReadWrite", "readwrite-none-only-dots.schedule",
      [](const Snapshot& s) {
          return s == Snapshot{Repeat('.', kCells), Repeat('.', kCells), Repeat('X', kCells)};
      },
      kFree},
 };
 
-TEST(GalleryCases, CoverEveryProgram) {
+TEST(GalleryCases, CoverEveryProgramAndEveryScheduleFile) {
     ExpectEveryProgramCovered(
         kGallery, [](const GalleryCase& c) { return c.program; }, "kGallery");
+    for (const programs::Program& program : programs::All()) {
+        WIN32_FIND_DATAA found;
+        std::string pattern = std::string(THREAD_DIR) + "/" + program.name + "/*.schedule";
+        HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+        for (bool more = search != INVALID_HANDLE_VALUE; more;
+             more = ::FindNextFileA(search, &found)) {
+            bool covered =
+                std::any_of(std::begin(kGallery), std::end(kGallery), [&](const GalleryCase& c) {
+                    return program.name == c.program && std::string(found.cFileName) == c.file;
+                });
+            EXPECT_TRUE(covered) << program.name << "/" << found.cFileName << " has no case";
+        }
+        if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
+    }
 }
 
 class GallerySchedule : public testing::TestWithParam<GalleryCase> {};
@@ -343,7 +370,10 @@ TEST_P(GallerySchedule, PlaysToItsLesson) {
 
 INSTANTIATE_TEST_SUITE_P(Files, GallerySchedule, testing::ValuesIn(kGallery),
                          [](const testing::TestParamInfo<GalleryCase>& info) {
-                             return std::string(info.param.program);
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name) c = c == '-' ? '_' : c;
+                             return name;
                          });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The scheduler window from the keyboard, as a person uses it: a click on LOCK in the dialog, a
-// click on the scheduler's list of threads, then Tab to its Step button and Space, Space and
+// click on the scheduler's list of threads, then Tab to its Step button, and Space, Space and
 // Enter, each a step of the selected thread, W: its start, the mutex, its first letter, which its
 // pane then shows. Each key is given only once the step before it has stopped, as a person
 // watching the list would; a key given while a thread is on its way is no step.
@@ -36,6 +36,32 @@ bool ClickAt(POINT point) {
     return ::SendInput(2, press, sizeof(INPUT)) == 2;
 }
 
+// The control that has the keyboard focus in the window's thread.
+HWND Focus(const DemoWindow& window) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window.Dialog(), nullptr), &gui);
+    return gui.hwndFocus;
+}
+
+// Presses Tab, as a person does, until the control has the focus: each time once the focus has
+// moved on from where it was. False when it did not get there.
+bool TabTo(const DemoWindow& window, HWND control) {
+    for (int tabs = 0; tabs < 20 && Focus(window) != control; ++tabs) {
+        HWND before = Focus(window);
+        if (!PressKey(VK_TAB)) return false;
+        for (double start = NowMs(); Focus(window) == before; ::Sleep(1)) {
+            if (NowMs() - start > kWithinMs) {
+                ADD_FAILURE() << "Tab moved the focus nowhere";
+                return false;
+            }
+        }
+    }
+    if (Focus(window) == control) return true;
+    ADD_FAILURE() << "Tab never reached the control";
+    return false;
+}
+
 TEST(SchedulerAsPerson, StepsTheSelectedThreadWithTabSpaceAndEnter) {
     stepped::SteppedDemo demo("Mutex", "");
     ASSERT_TRUE(demo.Ok());
@@ -58,7 +84,8 @@ TEST(SchedulerAsPerson, StepsTheSelectedThreadWithTabSpaceAndEnter) {
     RECT list{};
     ::GetWindowRect(demo.scheduler.Control(stepped::kThreads), &list);
     ASSERT_TRUE(ClickAt(POINT{list.left + 20, list.top + 5}));
-    ASSERT_TRUE(PressKey(VK_TAB));  // from the list to Step
+    HWND step = demo.scheduler.Control(IDOK);
+    ASSERT_TRUE(TabTo(demo.scheduler, step));
     ASSERT_TRUE(PressKey(VK_SPACE));
     ASSERT_TRUE(listShows(w + "take the mutex"));
     EXPECT_EQ(demo.Panes(), (Snapshot{"", ""}));
