@@ -247,6 +247,10 @@ TEST(StepGate, UntilWaitOrReleaseStopsBeforeTheLockAndBeforeItsRelease) {
     run.Let(w);
     EXPECT_EQ(run.StateOf(w), State::kDone);
     EXPECT_EQ(run.lock.Holder(), -1);
+    stepping::ThreadView view = run.gate.Thread(w);
+    EXPECT_EQ(view.stores, writer::kCells);
+    EXPECT_EQ(view.waits, 1);
+    EXPECT_EQ(view.releases, 1);
 }
 
 TEST(StepGate, ARefusedWaitLeavesTheThreadBlockedUntilItsObjectIsFree) {
@@ -263,6 +267,7 @@ TEST(StepGate, ARefusedWaitLeavesTheThreadBlockedUntilItsObjectIsFree) {
     run.Let(d);  // tried again: still refused, and nothing taken
     EXPECT_EQ(run.StateOf(d), State::kBlocked);
     EXPECT_EQ(run.gate.Thread(d).taken, 1);
+    EXPECT_EQ(run.gate.Thread(d).waits, 0);
     EXPECT_EQ(run.Shown('D'), std::vector<std::string>{""});
 
     run.Let(w, INT_MAX, true);
@@ -271,6 +276,8 @@ TEST(StepGate, ARefusedWaitLeavesTheThreadBlockedUntilItsObjectIsFree) {
     EXPECT_EQ(run.StateOf(d), State::kReady);
     EXPECT_TRUE(run.gate.Thread(d).why.empty());
     EXPECT_EQ(run.gate.Thread(d).taken, 3);
+    EXPECT_EQ(run.gate.Thread(d).waits, 1);
+    EXPECT_EQ(run.gate.Thread(d).stores, 1);
     EXPECT_EQ(run.Shown('D').back(), "D" + std::string(writer::kCells - 1, 'W'));
 }
 
