@@ -44,6 +44,17 @@ HWND Focus(const DemoWindow& window) {
     return gui.hwndFocus;
 }
 
+// Waits until the control has the focus; false, with a failure, when it does not come.
+bool FocusComesTo(const DemoWindow& window, HWND control) {
+    for (double start = NowMs(); Focus(window) != control; ::Sleep(1)) {
+        if (NowMs() - start > kWithinMs) {
+            ADD_FAILURE() << "the focus did not come to the control";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Presses Tab, as a person does, until the control has the focus: each time once the focus has
 // moved on from where it was. False when it did not get there.
 bool TabTo(const DemoWindow& window, HWND control) {
@@ -84,6 +95,9 @@ TEST(SchedulerAsPerson, StepsTheSelectedThreadWithTabSpaceAndEnter) {
     RECT list{};
     ::GetWindowRect(demo.scheduler.Control(stepped::kThreads), &list);
     ASSERT_TRUE(ClickAt(POINT{list.left + 20, list.top + 5}));
+    // Each key once the one before has been taken: a Tab given while the click is still queued
+    // would move the focus on from where the click puts it.
+    ASSERT_TRUE(FocusComesTo(demo.scheduler, demo.scheduler.Control(stepped::kThreads)));
     HWND step = demo.scheduler.Control(IDOK);
     ASSERT_TRUE(TabTo(demo.scheduler, step));
     ASSERT_TRUE(PressKey(VK_SPACE));
