@@ -108,8 +108,8 @@ function tornRead(run, reader) {
 
 // Deadlocks: a wait that closes a ring of writers, each waiting for what the next one holds,
 // none of whose waits ends within a moment. Told as "W holds A and waits for B; D holds B and
-// waits for A: a deadlock".
-function deadlocks(run) {
+// waits for A: a deadlock"; `ring` holds its writers.
+export function deadlocks(run) {
   const found = [];
   const heldAt = (writer, object, t) => {
     let held = false;
@@ -144,7 +144,7 @@ function deadlocks(run) {
         const wanted = waitingAt(w, t).objects;
         return `${w.name} holds ${list(held.map((o) => run.objects[o].name))} and waits for ${list(wanted.map((o) => run.objects[o].name))}`;
       });
-      found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8 });
+      found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8, ring });
     }
   }
   return found;

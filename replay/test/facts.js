@@ -64,6 +64,9 @@ export const DEADLOCK = {
   background: '',
   panes: MUTEX.panes,
   buttons: [
+    { caption: 'ORDERED', control: 1002, choice: true, rules: { at_once: 1, shared_guard: true },
+      writers: [{ letter: 'W', waits: 'A, then B' }, { letter: 'D', waits: 'A, then B' }],
+      look: 'One pane fills, then the other.' },
     { caption: 'CROSSED', control: 1003, choice: false, rules: { endless: true },
       writers: [{ letter: 'W', waits: 'A, then B' }, { letter: 'D', waits: 'B, then A' }],
       look: 'Neither pane ever shows a letter.' },
