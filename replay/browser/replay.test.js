@@ -170,7 +170,7 @@ test('an open question holds the replay until it is answered', async () => {
   await page.evaluate(() => window.__replay.advance(100));
   // The first hand-over: O takes the semaphore's unit.
   const stop = await page.evaluate(() => window.__replay.t);
-  assert.equal(stop, (await page.evaluate(() => window.__replay.questions[0].t)) - 1);
+  assert.equal(stop, await page.evaluate(() => window.__replay.questions[0].stop));
   // Space and time passing neither move on nor ask afresh: a choice made stays.
   await page.check('#question input[value="top"]');
   await page.focus('#play');
@@ -248,6 +248,8 @@ test('the keys go to the focused control first', async () => {
   // Arrows, which a button does not take, step; Esc leaves the button, and Space plays.
   await page.keyboard.press('ArrowRight');
   assert.equal(await page.evaluate(() => window.__replay.t), (await page.evaluate(() => window.__replay.lines))[1].t);
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await page.evaluate(() => window.__replay.t), 0);
   await page.keyboard.press('Escape');
   await page.keyboard.press('Space');
   assert.equal(await playing(), true);

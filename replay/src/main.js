@@ -22,7 +22,7 @@ const data = JSON.parse($('replay-data').textContent);
 const run = decodeRun(data);
 const histories = paneHistories(run);
 const lines = eventLines(run);
-const questions = handOvers(run);
+const questions = handOvers(run, lines);
 const colours = letterColours(run.program, data.colours);
 
 // The page's clock: the browser's, or one a test advances by hand (__replay.advance).
@@ -136,9 +136,9 @@ function tick() {
   if (!state.playing) return;
   let t = state.t + elapsed * 1000 * state.speed;
   if (state.predict) {
-    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.t > state.t && q.t - 1 <= t);
+    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.stop >= state.t && q.stop <= t);
     if (index >= 0) {
-      state.t = questions[index].t - 1;
+      state.t = questions[index].stop;
       ask(index);
       return;
     }
@@ -279,7 +279,7 @@ window.__replay = {
   get t() { return state.t; },
   get playing() { return state.playing; },
   lines: lines.map((l) => ({ t: l.t, line: l.line })),
-  questions: questions.map(({ t, ask, answer, right, reasons, choice, others }) => ({ t, ask, answer, right, reasons, choice, others })),
+  questions: questions.map(({ t, stop, ask, answer, right, reasons, choice, others }) => ({ t, stop, ask, answer, right, reasons, choice, others })),
   // Milliseconds from the navigation's start until the page was drawn and ready.
   readyMs: 0,
 };

@@ -6,7 +6,7 @@
 // Where the system chose, every choice it could as well have made counts as right.
 
 import { list, verb, release } from './grammar.js';
-import { MOMENT_US, deadlocks } from './words.js';
+import { MOMENT_US, deadlocks, eventLines } from './words.js';
 import { buttonOf, waitWords, waitsWords } from './run.js';
 
 // Every release of the run, each { t, object, by, who }: by the writer that made it, or null
@@ -205,12 +205,53 @@ function deadlockQuestion(deadlock) {
   };
 }
 
-// The questions, in time order, each { t (the replay stops just before it), ask, answer (the
-// panes whose pass begins, or ['none']), right (every answer that counts as right), reasons,
-// choice (what the system chose, where it could as well have chosen otherwise) and others (why
-// the panes of no right answer do not begin) }. What happens once CLOSE is pressed is the
-// program ending, and is not asked about.
-export function handOvers(run) {
+// The question of one moment's happenings (within MOMENT_US of the first, at t).
+function question(run, group) {
+  const t = group[0].t;
+  const went = group.filter((m) => m.writer);
+  const deadlock = group.find((m) => m.deadlock);
+  if (deadlock && !went.length) return deadlockQuestion(deadlock.deadlock);
+  const reasons = went.map((m) => reasonFor(run, m.writer, m.why));
+  let choice = '';
+  let right;
+  let told = [];
+  if (went.length) {
+    const chose = (m) => m.why.wait && buttonOf(run, m.writer.caption)?.choice;
+    const chosen = went.filter(chose);
+    const others = chosen.length ? rivals(run, chosen, t) : [];
+    if (others.length) {
+      const names = [...new Set(others.map(nameOf))];
+      choice = `This time the system chose ${list(chosen.map((m) => nameOf(m.writer)))}; ` +
+        `${list(names, 'or')} could as well have gone.`;
+    }
+    right = rightAnswers(went.filter((m) => !chose(m)).map((m) => m.writer), chosen.map((m) => m.writer), others);
+  } else {
+    const none = noneReason(run, group, t);
+    reasons.push(none.text);
+    told = none.told;
+    right = [['none']];
+  }
+  const panes = [...new Set(went.map((m) => m.writer).sort(byPane).map((w) => w.pane))];
+  const reading = run.writers.some((w) => w.reader) ? 'read or write' : 'write';
+  return {
+    t,
+    ask: `Which panes begin to ${reading} next?`,
+    answer: panes.length ? panes : ['none'],
+    right,
+    reasons,
+    choice,
+    others: whyNot(run, right, t, told),
+  };
+}
+
+// The questions, in time order, each { t, stop, ask, answer (the panes whose pass begins, or
+// ['none']), right (every answer that counts as right), reasons, choice (what the system chose,
+// where it could as well have chosen otherwise) and others (why the panes of no right answer do
+// not begin) }. The replay stops at `stop`, 1 µs before the moment t, or before the event line
+// that first tells of it, when that line begins a little earlier ("D stops waiting for mutex A;
+// D releases mutex B; W holds it"). What happens once CLOSE is pressed is the program ending,
+// and is not asked about. lines: the run's event lines, as eventLines gives them.
+export function handOvers(run, lines = eventLines(run)) {
   const moments = [];
   const releases = allReleases(run);
   for (const writer of run.writers) {
@@ -230,42 +271,6 @@ export function handOvers(run) {
     if (last && m.t - last[0].t <= MOMENT_US) last.push(m);
     else groups.push([m]);
   }
-
-  const reading = run.writers.some((w) => w.reader) ? 'read or write' : 'write';
-  return groups.map((group) => {
-    const t = group[0].t;
-    const went = group.filter((m) => m.writer);
-    const deadlock = group.find((m) => m.deadlock);
-    if (deadlock && !went.length) return deadlockQuestion(deadlock.deadlock);
-    const reasons = went.map((m) => reasonFor(run, m.writer, m.why));
-    let choice = '';
-    let right;
-    let told = [];
-    if (went.length) {
-      const chose = (m) => m.why.wait && buttonOf(run, m.writer.caption)?.choice;
-      const chosen = went.filter(chose);
-      const others = chosen.length ? rivals(run, chosen, t) : [];
-      if (others.length) {
-        const names = [...new Set(others.map(nameOf))];
-        choice = `This time the system chose ${list(chosen.map((m) => nameOf(m.writer)))}; ` +
-          `${list(names, 'or')} could as well have gone.`;
-      }
-      right = rightAnswers(went.filter((m) => !chose(m)).map((m) => m.writer), chosen.map((m) => m.writer), others);
-    } else {
-      const none = noneReason(run, group, t);
-      reasons.push(none.text);
-      told = none.told;
-      right = [['none']];
-    }
-    const panes = [...new Set(went.map((m) => m.writer).sort(byPane).map((w) => w.pane))];
-    return {
-      t,
-      ask: `Which panes begin to ${reading} next?`,
-      answer: panes.length ? panes : ['none'],
-      right,
-      reasons,
-      choice,
-      others: whyNot(run, right, t, told),
-    };
-  });
+  const stopBefore = (t) => Math.min(t, ...lines.filter((l) => l.t < t && l.until >= t).map((l) => l.t)) - 1;
+  return groups.map((group) => ({ ...question(run, group), stop: stopBefore(group[0].t) }));
 }

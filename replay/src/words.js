@@ -230,7 +230,8 @@ function clauseText(clause, previous) {
   }
 }
 
-// The run's lines: { t, text, line } in time order, line being "0.000 s  LOCK pressed: ...".
+// The run's lines: { t, until, text, line } in time order, line being "0.000 s  LOCK pressed:
+// ...", and until the time of the last happening it tells.
 export function eventLines(run) {
   const lines = [];
   let group = [];
@@ -245,7 +246,7 @@ export function eventLines(run) {
     });
     const t = group[0].t;
     const text = parts.join('; ');
-    lines.push({ t, text, line: `${seconds(t)}  ${text}` });
+    lines.push({ t, until: group[group.length - 1].t, text, line: `${seconds(t)}  ${text}` });
     group = [];
   };
   for (const fact of facts(run)) {

@@ -1,9 +1,9 @@
 // The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
 // START, a run with no writers, a Deadlock CROSSED (also with its writers letting go as the
-// program ends), ORDERED and a BACKOFF pressed twice (a livelock), a ReadWrite NONE (torn
-// reads), a Broadcast AUTO that a SIGNAL lets one writer of go, and the same closed before that
-// writer is through.
+// program ends), ORDERED, BACKOFF and a BACKOFF pressed twice (a livelock), a ReadWrite NONE
+// (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of go, and the same closed before
+// that writer is through.
 import { makeRun, PACE } from './make-run.js';
 import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
 
@@ -139,6 +139,25 @@ export const deadlockOrdered = makeRun({
     { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: dFirst, end: dFirst + PASS,
       waits: [{ begin: 210, end: wEnd - 2, objects: [0] }, { begin: dFirst - 20, end: dFirst - 10, objects: [1] }],
       releases: [{ t: dFirst + PASS - 10, object: 1 }, { t: dFirst + PASS - 5, object: 0 }] },
+  ],
+  close: ms(6000),
+});
+
+// BACKOFF: W takes A, D takes B, each then waits for the other's; D's wait times out, D lets go
+// of B, which W was waiting for, and tries again once W is done.
+const backedOff = ms(150) + 230;
+const wBackEnd = backedOff + 30 + PASS;
+const dBackFirst = wBackEnd + ms(100) + 30;
+export const deadlockBackoffHandsOver = makeRun({
+  facts: DEADLOCK, title: 'Deadlock BACKOFF', presses: [[0, 'BACKOFF']], objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: backedOff + 30, end: wBackEnd,
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: backedOff + 13, objects: [1] }],
+      releases: [{ t: wBackEnd - 10, object: 1 }, { t: wBackEnd - 5, object: 0 }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: dBackFirst, end: dBackFirst + PASS,
+      waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: backedOff, timedOut: true, objects: [0] },
+        { begin: ms(170), end: wBackEnd - 8, objects: [1] }, { begin: dBackFirst - 20, end: dBackFirst - 10, objects: [0] }],
+      releases: [{ t: backedOff + 10, object: 1 }, { t: dBackFirst + PASS - 10, object: 1 }, { t: dBackFirst + PASS - 5, object: 0 }] },
   ],
   close: ms(6000),
 });

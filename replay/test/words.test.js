@@ -8,6 +8,8 @@ import { eventLines, cutShort } from '../src/words.js';
 import { handOvers } from '../src/predict.js';
 import { seconds } from '../src/grammar.js';
 
+const ms = (x) => Math.round(x * 1000);
+
 const LINES = {
   mutexLock: [
     '0.000 s  LOCK pressed: W and D start',
@@ -174,6 +176,16 @@ const QUESTIONS = {
     { answer: ['none'], reasons: ['none: no writer was waiting for B and A.'],
       others: ['W: its pass is over.', 'D: it has just released B and A: its pass is over.'] },
   ],
+  // D's wait times out and it lets go of B, which W takes: W alone could go then.
+  deadlockBackoffHandsOver: [
+    { answer: ['top'], reasons: ['W: it was waiting for B that D has just released.'],
+      others: ['D: its wait for A timed out, and it has just released B.'] },
+    { answer: ['none'], reasons: ['none: D holds B now, and needs A too.'],
+      others: ['W: it has just released B and A: its pass is over.'] },
+    { answer: ['bottom'], reasons: ['D: A was free, so it took it at once.'], others: ['W: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for B and A.'],
+      others: ['W: its pass is over.', 'D: it has just released B and A: its pass is over.'] },
+  ],
   readWriteNone: [
     { ask: 'Which panes begin to read or write next?', answer: ['top', 'middle'],
       reasons: ['R: it waits for nothing, so it reads as soon as it starts.',
@@ -215,15 +227,22 @@ for (const [name, expected] of Object.entries(CUT_SHORT)) {
   });
 }
 
-test('each question comes before what it asks about is worded', () => {
-  // The replay stops just before a hand-over, so the line that tells it is not yet shown.
-  const run = decodeRun(runs.mutexLockUnlock);
-  const lines = eventLines(run);
-  for (const q of handOvers(run)) {
-    const told = lines.find((l) => l.t >= q.t);
-    assert.ok(told, `a line at or after ${q.t}`);
+test('each question stops before any line that tells what it asks about', () => {
+  // The replay stops just before a hand-over, and before a line that tells it along with what
+  // came a little earlier (D's wait timing out, just before it lets go of B for W).
+  for (const [name, data] of Object.entries(runs)) {
+    const run = decodeRun(data);
+    const lines = eventLines(run);
+    for (const q of handOvers(run)) {
+      assert.ok(q.stop < q.t, `${name}: stops before ${q.t}`);
+      const early = lines.filter((l) => l.t <= q.stop && l.until >= q.t);
+      assert.deepEqual(early.map((l) => l.line), [], `${name}: told by ${q.stop}`);
+    }
   }
-  assert.equal(handOvers(run)[2].t, 256 * 10000 + 520 - 5, "W's release of the mutex");
+  assert.equal(handOvers(decodeRun(runs.mutexLockUnlock))[2].stop, 256 * 10000 + 520 - 5 - 1, "before W's release");
+  const backoff = handOvers(decodeRun(runs.deadlockBackoffHandsOver))[0];
+  assert.equal(backoff.t, ms(150) + 240, "D's release of B");
+  assert.equal(backoff.stop, ms(150) + 230 - 1, "before D's wait times out");
 });
 
 test('seconds are shown to three figures, three decimals below a second', () => {
