@@ -41,8 +41,9 @@ test('every page opens offline with no console error and no request of its own',
 
 test('#t=X opens that moment: each pane shows its text at X', async () => {
   // Before W's first letter shows, within LOCK's W pass, just after UNLOCK's writers emptied
-  // their panes, the mixture, the hand-over, the end.
-  for (const seconds of [0, 0.0005, 0.5, 1.0002, 1.5, 2.5605, 2.6, 4, 6]) {
+  // their panes, the mixture (at 1.033359 s too, which times 1e6 is no whole number in floating
+  // point), the hand-over, the end.
+  for (const seconds of [0, 0.0005, 0.5, 1.0002, 1.033359, 1.5, 2.5605, 2.6, 4, 6]) {
     const { page } = await open(browser, pages.mutexLockUnlock, `#t=${seconds}`);
     assert.equal(await page.evaluate(() => window.__replay.t), Math.round(seconds * 1e6));
     assert.deepEqual(await paneTexts(page), expectedAt('mutexLockUnlock', Math.round(seconds * 1e6)), `at ${seconds} s`);

@@ -108,7 +108,8 @@ function writeHash() {
 function readHash() {
   if (location.hash === hashWritten) return;
   const match = /^#t=(-?[0-9.]+)$/.exec(location.hash);
-  if (match) seek(Number(match[1]) * 1e6);
+  // Rounded to the microsecond the times are counted in: 1.033359 * 1e6 is 1033358.9999999999.
+  if (match) seek(Math.round(Number(match[1]) * 1e6));
 }
 
 function seek(t) {
