@@ -273,8 +273,16 @@ void TellStory(const recorder::Recording& recording) {
             line += " read " + read.what + " " + Seconds(read.beginMs - origin) + " to " +
                     (read.endMs >= 0 ? Seconds(read.endMs - origin) : "the end");
         }
-        if (writer.endMs < 0) line += "; had not ended";
+        if (writer.leftWaiting) {
+            line += "; left waiting";
+        } else if (writer.endMs < 0) {
+            line += "; had not ended";
+        }
         Say(line);
+    }
+    for (const recorder::LoggedFault& fault : log.faults) {
+        Say("the scheduler's account and a real object disagreed at " + Seconds(fault.ms - origin) +
+            ": " + fault.what);
     }
 }
 

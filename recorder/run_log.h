@@ -138,6 +138,13 @@ struct RunLog {
     std::vector<LoggedWriter> writers;  // in start order
     std::vector<LoggedRelease> releases;
     std::vector<LoggedClear> clears;
+    double closeMs = -1;     // CLOSE (or Esc) asked the dialog to end; -1 if never
+    double closedMs = -1;    // every writer had stopped and the dialog went; -1 if never
+    double lastMs = -1;      // the latest time in the log
+    bool truncated = false;  // the log was full: events after some point are missing
+    int incomplete = 0;      // records cut off while being written (the program was killed)
+    std::string error;       // not a log at all (empty when decoded)
+
     // Step mode only: the learner's choices, the moments every thread waited for them, and the
     // faults of the scheduler's account. A scheduled run is told until its schedule was played
     // out (playedOutMs): the threads' records after it, as the close stops them, are left out.
@@ -145,12 +152,6 @@ struct RunLog {
     std::vector<LoggedHeld> helds;
     std::vector<LoggedFault> faults;
     double playedOutMs = -1;  // the first held with the schedule played out; -1 if none
-    double closeMs = -1;      // CLOSE (or Esc) asked the dialog to end; -1 if never
-    double closedMs = -1;     // every writer had stopped and the dialog went; -1 if never
-    double lastMs = -1;       // the latest time in the log
-    bool truncated = false;   // the log was full: events after some point are missing
-    int incomplete = 0;       // records cut off while being written (the program was killed)
-    std::string error;        // not a log at all (empty when decoded)
 
     bool Ok() const { return error.empty(); }
     // Where the charts, the trace and the replay start: the first press (the log's opening
