@@ -132,9 +132,14 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     run.scheduled = log.Scheduled();
     for (const LoggedChoice& choice : log.choices) {
         int press = choice.pressNumber;
-        if (choice.press >= 0)
+        double ms = choice.ms;
+        // A press's choice is logged just before the press it made: told at the press's moment,
+        // not before the run's first.
+        if (choice.press >= 0) {
             press = pressNumber.count(choice.press) ? pressNumber[choice.press] : 0;
-        run.choices.push_back({clock.Us(choice.ms), choice.line, choice.letter, press});
+            ms = log.presses[choice.press].ms;
+        }
+        run.choices.push_back({clock.Us(ms), choice.line, choice.letter, press});
     }
     run.playedOutUs = log.playedOutMs < 0 ? -1 : clock.Us(log.playedOutMs);
     return run;

@@ -9,6 +9,7 @@ import { handOvers } from './predict.js';
 import { letterColours, cellColour } from './colours.js';
 import { drawTimeline } from './timeline.js';
 import { list, seconds } from './grammar.js';
+import { scheduledWords } from './schedule.js';
 
 const $ = (id) => document.getElementById(id);
 const element = (tag, props = {}, ...children) => {
@@ -36,6 +37,7 @@ const threads = readers ? 'reader and writer threads' : 'writer threads';
 if (readers) $('source').append(' A reader\'s pane shows the cells as the reader read them.');
 $('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
+if (run.schedule) $('scheduled').textContent = scheduledWords(run);
 
 const looks = $('looks');
 const pressed = [...new Set(run.presses.map((p) => p.caption))];
@@ -43,7 +45,7 @@ for (const caption of pressed) {
   const button = buttonOf(run, caption);
   if (!button || !button.look) continue;
   looks.append(element('p', {}, element('strong', { textContent: `${caption}: ` }), button.look));
-  if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: "this run: which waiting writer goes first is the system's choice" }));
+  if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: `this run: which waiting writer goes first is ${run.schedule ? 'the choice of the person who scheduled it' : "the system's choice"}` }));
 }
 const key = $('key');
 run.program.panes.forEach((pane, index) => {
@@ -55,6 +57,7 @@ const background = run.program.background;
 if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
 key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:repeating-linear-gradient(45deg,#777 0 2px,#fff 2px 6px)' }), 'waiting, from the thread\'s start'));
 key.append(element('li', { textContent: '→ a hand-over: the release that let a waiting writer go; dashed: a press' }));
+if (run.schedule) key.append(element('li', { textContent: '◆ a choice of the person who scheduled the run: on the row of the thread it let go, at the top for a press' }));
 
 // The panes: 256 cells each; the text of the element with data-pane is the pane's text.
 const paneCells = histories.map((pane) => {

@@ -7,6 +7,7 @@
 import { list, verb, release } from './grammar.js';
 import { MOMENT_US } from './words.js';
 import { buttonOf, waitWords } from './run.js';
+import { chooser } from './schedule.js';
 
 // Every release of the run, each { t, object, by, who }: by the writer that made it, or null
 // for a press's handler; who names either ("W", "SIGNAL").
@@ -117,7 +118,7 @@ export function handOvers(run) {
       const others = choice ? rivals(run, chosen, t) : [];
       if (others.length) {
         const names = [...new Set(others.map((w) => w.letter))];
-        reasons.push(`the system chose ${list(chosen.map((m) => m.writer.letter))}; ` +
+        reasons.push(`${chooser(run, t)} chose ${list(chosen.map((m) => m.writer.letter))}; ` +
           `${list(names, 'or')} could as well have gone`);
       }
     } else {

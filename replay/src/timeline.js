@@ -6,6 +6,7 @@ import { select, pointer } from 'd3-selection';
 import { scaleLinear } from 'd3-scale';
 import { axisBottom } from 'd3-axis';
 import { allReleases, passCause } from './predict.js';
+import { drawChoices } from './schedule.js';
 
 const WIDTH = 1000;
 const LEFT = 110;
@@ -99,6 +100,8 @@ export function drawTimeline(svgElement, run, colours, onSeek) {
   const presses = svg.append('g').selectAll('g').data(run.presses).join('g').attr('class', 'press');
   presses.append('line').attr('x1', (p) => x(p.t)).attr('x2', (p) => x(p.t)).attr('y1', TOP - 6).attr('y2', y - LANE_GAP);
   presses.append('text').attr('x', (p) => x(p.t) + 2).attr('y', TOP - 9).text((p) => `#${p.n} ${p.caption}`);
+
+  drawChoices(svg, run, x, rowY, ROW, TOP - 6);
 
   svg.append('g').attr('transform', `translate(0,${y})`)
     .call(axisBottom(x).ticks(10).tickFormat((us) => `${us / 1e6} s`));

@@ -6,6 +6,7 @@
 
 import { list, verb, release, seconds } from './grammar.js';
 import { waitWords } from './run.js';
+import { choiceFacts } from './schedule.js';
 
 // Happenings closer than this are one moment (half a letter's pause).
 export const MOMENT_US = 5000;
@@ -46,6 +47,7 @@ function facts(run) {
     }
   }
   for (const fact of deadlocks(run)) add(fact);
+  for (const fact of choiceFacts(run)) add(fact);
   if (run.close !== null) {
     const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.letter);
     add({ t: run.close, kind: 'close', waiting, rank: 7 });
@@ -166,7 +168,7 @@ function clauseText(clause, previous) {
       return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
     }
     case 'done': return `${who} ${verb('be', n)} done`;
-    case 'deadlock': case 'torn': return clause.text;
+    case 'deadlock': case 'torn': case 'choice': case 'left': return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
       return `CLOSE pressed: the program ends${waiting}`;
@@ -194,8 +196,10 @@ export function eventLines(run) {
     group = [];
   };
   for (const fact of facts(run)) {
-    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'torn';
-    if (group.length && (alone(fact.kind) || alone(group[0].kind) || fact.t - group[0].t > MOMENT_US)) flush();
+    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'torn' || kind === 'left';
+    // A learner's choice begins a line, which tells what it let happen.
+    const begins = fact.kind === 'choice';
+    if (group.length && (alone(fact.kind) || begins || alone(group[0].kind) || fact.t - group[0].t > MOMENT_US)) flush();
     group.push(fact);
   }
   flush();

@@ -189,7 +189,7 @@ TEST(ReplayFromLog, AScheduledRunKeepsTheChoicesAndWhoWasLeftWaiting) {
     ReplayRun run = recorder::ReplayFromLog(decoded, mutex, "Mutex crossed");
     EXPECT_TRUE(run.scheduled);
     ASSERT_EQ(run.choices.size(), 3u);
-    EXPECT_EQ(run.choices[0].us, -1000);  // just before the press it made
+    EXPECT_EQ(run.choices[0].us, 0);  // at the press it made
     EXPECT_EQ(run.choices[0].line, "press LOCK");
     EXPECT_EQ(run.choices[0].letter, 0);
     EXPECT_EQ(run.choices[0].press, 1);
@@ -206,7 +206,7 @@ TEST(ReplayFromLog, AScheduledRunKeepsTheChoicesAndWhoWasLeftWaiting) {
     EXPECT_EQ(run.writers[1].waits[0].endedUs, -1);
 
     const std::string data = recorder::ReplayData(run, "{}", "{}");
-    EXPECT_NE(data.find(",\"scheduled\":{\"choices\":[[-1000,\"press LOCK\",\"\",1],"
+    EXPECT_NE(data.find(",\"scheduled\":{\"choices\":[[0,\"press LOCK\",\"\",1],"
                         "[1000,\"step W#1 4\",\"W\",1],[30000,\"step D #1 2\",\"D\",1]],"
                         "\"playedOut\":50000}"),
               std::string::npos)
