@@ -25,8 +25,8 @@ constexpr DWORD kDialogTimeoutMs = 30000;
 
 }  // namespace
 
-DemoProcess::DemoProcess(const std::string& path) {
-    std::string commandLine = "\"" + path + "\"";
+DemoProcess::DemoProcess(const std::string& path, const std::string& arguments) {
+    std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,

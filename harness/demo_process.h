@@ -10,9 +10,10 @@
 
 class DemoProcess : public DemoWindow {
 public:
-    // Starts the program at path (a Windows path) and waits for its main dialog. Ok() tells
-    // whether it came; if not, Error() says why and the process, if any, has been ended.
-    explicit DemoProcess(const std::string& path);
+    // Starts the program at path (a Windows path), with the arguments given after its name, and
+    // waits for its main dialog. Ok() tells whether it came; if not, Error() says why and the
+    // process, if any, has been ended.
+    explicit DemoProcess(const std::string& path, const std::string& arguments = "");
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

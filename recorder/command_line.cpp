@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "program_facts.h"
+#include "schedule_file.h"
 
 namespace recorder {
 namespace {
@@ -30,10 +31,48 @@ std::string Joined(const std::vector<std::string>& items) {
     return out;
 }
 
+// The rest of a line with --schedule FILE: the program alone, whose schedule holds the presses.
+bool ScheduledLine(const std::vector<std::string>& args, size_t next, CommandLine* line,
+                   std::string* error) {
+    if (args.size() != next + 1) {
+        *error = args.size() == next
+                     ? "usage: record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] "
+                       "--schedule FILE <Program>"
+                     : "with --schedule, the schedule holds the presses: no steps after the "
+                       "program";
+        return false;
+    }
+    line->program = args[next];
+    if (programs::Find(line->program) == nullptr) {
+        std::vector<std::string> names;
+        for (const programs::Program& known : programs::All()) names.push_back(known.name);
+        *error = "no program \"" + line->program + "\"; the programs are " + InWords(names);
+        return false;
+    }
+    const std::string name = ScheduleName(line->schedule);
+    line->title = line->program + " --schedule " + name;
+    if (line->folder.empty()) line->folder = name;
+    return true;
+}
+
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error) {
+bool ParseCommandLine(const std::vector<std::string>& given, CommandLine* line,
+                      std::string* error) {
     *line = CommandLine{};
+    // --schedule FILE may stand anywhere; the rest is read without it.
+    std::vector<std::string> args;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != "--schedule") {
+            args.push_back(given[i]);
+        } else if (i + 1 < given.size() && line->schedule.empty()) {
+            line->schedule = given[++i];
+        } else {
+            *error = i + 1 < given.size() ? "--schedule is given twice"
+                                          : "--schedule needs a FILE: the schedule to play";
+            return false;
+        }
+    }
     size_t next = 0;
     for (; next < args.size() && args[next].rfind("--", 0) == 0; ++next) {
         if (args[next] == "--no-open") {
@@ -48,6 +87,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
             return false;
         }
     }
+    if (!line->schedule.empty()) return ScheduledLine(args, next, line, error);
     if (args.size() < next + 2) {
         *error =
             "usage: record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> "

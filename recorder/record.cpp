@@ -37,6 +37,7 @@
 #include "recording.h"
 #include "replay_files.h"
 #include "sample_check.h"
+#include "schedule_file.h"
 #include "steps.h"
 #include "thread_names.h"
 #include "trace.h"
@@ -151,6 +152,9 @@ public:
           m_steps(std::move(steps)),
           m_buttonIds(std::move(buttonIds)),
           m_endless(endless) {}
+    // A run that the program plays from a schedule (step mode): the recorder presses nothing.
+    Recording(const DemoProcess& demo, const LogView& log, const recorder::ScheduleFile* schedule)
+        : m_demo(demo), m_log(log), m_endless(schedule->endless), m_schedule(schedule) {}
 
     // Performs the steps and samples until the writers have finished; false, with *error,
     // when a click was not taken or the writers did not finish in time.
@@ -172,6 +176,7 @@ private:
     bool Visit(const Snapshot& now, double ms) {
         if (m_samples.empty() || m_samples.back().panes != now) m_samples.push_back({ms, now});
         if (ms < m_dueMs) return false;  // the step before is a pause that has not ended
+        if (m_schedule != nullptr) return ScheduleOver(ms);
         if (m_next < m_steps.size()) return PerformStep(ms);
         return WritersFinished(ms);
     }
@@ -228,6 +233,40 @@ private:
         return false;
     }
 
+    // Whether the program has played the schedule out (nobody is there to choose), or after
+    // `free` the run has ended as a free run does; then sampling goes on a moment more.
+    bool ScheduleOver(double ms) {
+        if (m_settledMs >= 0) return ms - m_settledMs >= kSettleMs;
+        if (m_lastStepMs == 0) {
+            m_lastStepMs = ms;
+            Say("playing the schedule");
+        }
+        if (ms - m_lastStepMs > kFinishBoundMs) {
+            m_error = "the schedule had not been played out " + Seconds(kFinishBoundMs) +
+                      " after the program started";
+            return true;
+        }
+        if (ms - m_checkedMs < kLogCheckMs) return false;
+        m_checkedMs = ms;
+        recorder::RunLog log = m_log.Decode();
+        switch (recorder::ProgressOf(log, *m_schedule, ms)) {
+            case recorder::ScheduledProgress::kPlaying:
+                return false;
+            case recorder::ScheduledProgress::kPlayedOut:
+                Say("the schedule was played out, " + Seconds(log.playedOutMs - log.OriginMs()) +
+                    " after the first press: every thread waits for a learner who is not there");
+                break;
+            case recorder::ScheduledProgress::kFreeRunOver:
+                Say(m_endless
+                        ? "stopping after free: these writers may never end"
+                        : "the writers have finished, " + Seconds(log.lastMs - log.OriginMs()) +
+                              " after the first press");
+                break;
+        }
+        m_settledMs = ms;
+        return false;
+    }
+
     const DemoProcess& m_demo;
     const LogView& m_log;
     std::vector<Step> m_steps;
@@ -239,6 +278,7 @@ private:
     double m_lastStepMs = 0;
     double m_checkedMs = 0;
     double m_settledMs = -1;
+    const recorder::ScheduleFile* m_schedule = nullptr;
     std::vector<Sample> m_samples;
     std::string m_error;
 };
@@ -286,6 +326,23 @@ void TellStory(const recorder::Recording& recording) {
     }
 }
 
+// Reads the schedule file at path for the program; false, with *error, when it cannot be read
+// or is not the program's.
+bool ReadScheduleFile(const std::string& path, const programs::Program& program,
+                      recorder::ScheduleFile* schedule, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        *error = "cannot read the schedule " + path;
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!recorder::ReadSchedule(text, program, schedule, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
 // <Program>.exe in record.exe's own folder.
 std::string ProgramBeside(const std::string& program) {
     char self[MAX_PATH];
@@ -314,7 +371,22 @@ int main(int argc, char** argv) {
         return Fail("cannot name the log file in " + folder);
     }
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live);
-    DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe);
+    // A schedule is the program's to play: it is started in step mode with the file.
+    recorder::ScheduleFile schedule;
+    std::string arguments;
+    if (!line.schedule.empty()) {
+        std::string error;
+        if (!ReadScheduleFile(line.schedule, programs::Named(line.program), &schedule, &error)) {
+            std::fprintf(stderr, "record: %s\n", error.c_str());
+            return 2;
+        }
+        char path[MAX_PATH];
+        if (::GetFullPathNameA(line.schedule.c_str(), sizeof path, path, nullptr) == 0) {
+            return Fail("cannot name the schedule " + line.schedule);
+        }
+        arguments = std::string("/step \"") + path + "\"";
+    }
+    DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe, arguments);
     if (!demo.Ok()) return Fail(demo.Error());
     const programs::Program* facts = programs::Find(demo.Caption());
     if (facts == nullptr) return Fail("no program called \"" + demo.Caption() + "\"");
@@ -334,7 +406,10 @@ int main(int argc, char** argv) {
     LogView logView(live);
     if (!logView.Ok()) return Fail(demo.Caption() + " wrote no event log to " + live);
 
-    Recording recording(demo, logView, steps, buttonIds, endless);
+    Recording recording = line.schedule.empty()
+                              ? Recording(demo, logView, steps, buttonIds, endless)
+                              : Recording(demo, logView, &schedule);
+    endless |= schedule.endless;
     std::string error;
     if (!recording.Run(paneIds, &error)) return Fail(error);
     if (!demo.Click(closeId)) return Fail("pressing CLOSE: " + demo.Error());
@@ -348,7 +423,7 @@ int main(int argc, char** argv) {
     // A writer that never ends by design is beyond stopping: the program ends after a second
     // with the exit code that says so.
     constexpr DWORD kWritersNotStoppedExitCode = 3;
-    if (exitCode == kWritersNotStoppedExitCode && endless) {
+    if (exitCode == kWritersNotStoppedExitCode && (endless || !line.schedule.empty())) {
         Say(demo.Caption() + " ended with exit code 3: writers that never end could not stop");
     } else if (exitCode != 0) {
         return Fail(demo.Caption() + " ended with exit code " + std::to_string(exitCode));

@@ -44,6 +44,25 @@ TEST(RecordCommandLine, Options) {
     EXPECT_EQ(line.exe, "Z:/b/Semaphore.exe");
 }
 
+TEST(RecordCommandLine, AScheduleStandsAnywhereAndNamesTheFolder) {
+    for (const char* args : {"--schedule runs/crossed-through.schedule Deadlock",
+                             "Deadlock --schedule runs/crossed-through.schedule",
+                             "--no-open --schedule runs/crossed-through.schedule Deadlock"}) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Words(args), &line, &error)) << args << ": " << error;
+        EXPECT_EQ(line.program, "Deadlock") << args;
+        EXPECT_EQ(line.schedule, "runs/crossed-through.schedule") << args;
+        EXPECT_EQ(line.folder, "crossed-through") << args;
+        EXPECT_EQ(line.title, "Deadlock --schedule crossed-through") << args;
+        EXPECT_TRUE(line.steps.empty()) << args;
+    }
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(Words("--into out/y Mutex --schedule a.schedule"), &line, &error));
+    EXPECT_EQ(line.folder, "out/y");
+}
+
 // Each mistake and a text its one line must contain.
 struct Mistake {
     const char* args;
@@ -78,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Mistake{"Mutex +1.5s", "no button among the steps"},
                     Mistake{"Vestrel LOCK +1.5", "write a pause as +1.5s"},
                     Mistake{"Vestrel LOCK +1e3s", "write a pause as +1.5s"},
-                    Mistake{"Vestrel LOCK +-1s", "write a pause as +1.5s"}));
+                    Mistake{"Vestrel LOCK +-1s", "write a pause as +1.5s"},
+                    Mistake{"Mutex --schedule", "--schedule needs a FILE"},
+                    Mistake{"--schedule a Mutex --schedule b", "--schedule is given twice"},
+                    Mistake{"--schedule a.schedule", "usage: record.exe"},
+                    Mistake{"--schedule a.schedule Mutex LOCK", "the schedule holds the presses"},
+                    Mistake{"--schedule a.schedule Notepad", "no program \"Notepad\""}));
 
 }  // namespace
