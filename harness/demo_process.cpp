@@ -4,6 +4,7 @@ namespace {
 
 struct DialogSearch {
     DWORD processId;
+    std::string caption;
     HWND dialog;
 };
 
@@ -11,10 +12,12 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<DialogSearch*>(param);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    char className[16] = {};
+    char className[16] = {}, caption[64] = {};
     ::GetClassNameA(window, className, sizeof className);
+    ::GetWindowTextA(window, caption, sizeof caption);
+    // By its caption: in step mode the scheduler is a dialog of the process too.
     if (owner == search->processId && std::string(className) == "#32770" &&
-        ::IsWindowVisible(window)) {
+        search->caption == caption && ::IsWindowVisible(window)) {
         search->dialog = window;
         return FALSE;
     }
@@ -25,7 +28,19 @@ constexpr DWORD kDialogTimeoutMs = 30000;
 
 }  // namespace
 
-DemoProcess::DemoProcess(const std::string& path, const std::string& arguments) {
+namespace {
+// A program's dialog has the caption of its executable's name: "Mutex" for ...\Mutex.exe.
+std::string CaptionOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    return name;
+}
+}  // namespace
+
+DemoProcess::DemoProcess(const std::string& path, const std::string& arguments,
+                         const std::string& caption) {
     std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -36,7 +51,8 @@ DemoProcess::DemoProcess(const std::string& path, const std::string& arguments) 
         return;
     }
     ::WaitForInputIdle(m_process.hProcess, kDialogTimeoutMs);
-    DialogSearch search{m_process.dwProcessId, nullptr};
+    DialogSearch search{m_process.dwProcessId, caption.empty() ? CaptionOf(path) : caption,
+                        nullptr};
     for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kDialogTimeoutMs; ::Sleep(10)) {
         ::EnumWindows(&MatchDialog, reinterpret_cast<LPARAM>(&search));
         if (search.dialog != nullptr) break;

@@ -10,10 +10,11 @@
 
 class DemoProcess : public DemoWindow {
 public:
-    // Starts the program at path (a Windows path), with the arguments given after its name, and
-    // waits for its main dialog. Ok() tells whether it came; if not, Error() says why and the
-    // process, if any, has been ended.
-    explicit DemoProcess(const std::string& path, const std::string& arguments = "");
+    // Starts the program at path (a Windows path), with arguments if any, and waits for its main
+    // dialog, found by its caption (by default the executable's name without ".exe"). Ok() tells
+    // whether it came; if not, Error() says why and the process, if any, has been ended.
+    explicit DemoProcess(const std::string& path, const std::string& arguments = "",
+                         const std::string& caption = "");
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

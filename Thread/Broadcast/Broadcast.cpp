@@ -57,6 +57,8 @@ void CBroadcastDlg::StartRun(BOOL manualReset) {
     BroadcastRun& run = g_runs.emplace_back(
         ::CreateEventA(nullptr, manualReset, FALSE, nullptr),
         manualReset ? "this press's manual-reset event" : "this press's auto-reset event");
+    stepmode::KnowEvent(run.event, manualReset,
+                        manualReset ? "the manual-reset event" : "the auto-reset event");
     auto giveRun = [&run](unsigned long threadId) {
         run.waiting.fetch_add(1);
         g_runOfWriter.Give(threadId, &run);

@@ -12,6 +12,7 @@
 #include "../common/event_log.h"
 #include "../common/logged_sync.h"
 #include "../common/own_random.h"
+#include "../common/step/step_mode.h"
 #include "../common/stoppable_wait.h"
 #include "../common/writer.h"
 
@@ -44,6 +45,9 @@ public:
         ::SetEvent(m_arrived[side]);
         return WaitUnlessStopped(m_arrived[1 - side]) == WaitResult::kTaken;
     }
+    // Says that this side has arrived, and waits for nobody: a writer whose order a learner
+    // chooses (step mode) never meets, so that the deadlock is the learner's to make or avoid.
+    void Arrive(int side) { ::SetEvent(m_arrived[side]); }
 
 private:
     HANDLE m_arrived[2];
@@ -79,7 +83,13 @@ public:
     void Before() {
         while (TakeFirst()) {
             ShowInPane("holds " + std::string(1, m_first.name) + ", waits for " + m_second.name);
-            if (m_wait == SecondWait::kMeetThenForever && !m_meeting->Meet(m_side)) return;
+            if (m_wait == SecondWait::kMeetThenForever) {
+                if (stepmode::Scheduled()) {
+                    m_meeting->Arrive(m_side);
+                } else if (!m_meeting->Meet(m_side)) {
+                    return;
+                }
+            }
             if (!PauseUnlessStopped(kHoldingPauseMs)) return;
             bool backsOff = m_wait == SecondWait::kBackOffAfterAWhile;
             if (TakeSecond(backsOff ? kBackOffAfterMs : INFINITE) != WaitResult::kTimedOut) return;

@@ -58,6 +58,8 @@ void CEventDlg::OnClickedStart() {
     for (HANDLE& slot : g_hEvents) {
         slot = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);  // auto-reset, not signalled
     }
+    stepmode::KnowEvent(g_hEvents[0], false, "O's event");
+    stepmode::KnowEvent(g_hEvents[1], false, "T's event");
     StartPartner(WriteO, &m_pane1, g_hEvents[0]);
     StartPartner(WriteT, &m_pane2, g_hEvents[1]);
     StartWriter(WriteH, &m_pane3, GiveRunEvents);

@@ -49,6 +49,8 @@ void CReadWriteDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CReadWriteDlg::OnInitDialog() {
     CDemoDlg::OnInitDialog();
     g_buffer.Fill(kUnwritten);
+    stepmode::NamePane(m_pane1.m_hWnd, 'R');
+    stepmode::NamePane(m_pane2.m_hWnd, 'S');
     return TRUE;
 }
 

@@ -7,7 +7,14 @@
 #include <windows.h>
 
 #include "../common/event_log.h"
+#include "../common/step/step_mode.h"
 #include "../common/stoppable_wait.h"
+
+// Step mode asks the lock without blocking: with TryAcquireSRWLock* where the system has them
+// (Windows 7 on; looked up, so that the program still loads on Vista), else as the scheduler's
+// account says, which on Vista decides alone.
+bool TryLockShared(SRWLOCK* lock);
+bool TryLockExclusive(SRWLOCK* lock);
 
 // A reader's or the writer's BEFORE and AFTER steps, on its own thread: the lock held shared, or
 // exclusive, for the whole pass. A wait says how it takes the lock; a release names the lock
@@ -15,11 +22,20 @@
 struct SharedHold {
     SRWLOCK* lock;
     void Before() {
-        eventlog::WaitsFor(lock, "the lock, shared");
-        ::AcquireSRWLockShared(lock);
+        stepmode::WaitStep step{
+            {{stepmode::Id(lock), stepping::ObjectKind::kLock, true}}, "", "the lock"};
+        bool begun;
+        auto waited = stepmode::Wait(
+            step, [&] { return TryLockShared(lock); },
+            [&] { eventlog::WaitsFor(lock, "the lock, shared"); }, &begun);
+        if (waited != stepmode::Waited::kTaken) {
+            if (!begun) eventlog::WaitsFor(lock, "the lock, shared");
+            ::AcquireSRWLockShared(lock);
+        }
         eventlog::WaitEnded();
     }
     void After() {
+        stepmode::BeforeRelease(stepmode::Id(lock), "");
         eventlog::Releasing(lock, "the lock");
         ::ReleaseSRWLockShared(lock);
     }
@@ -28,11 +44,20 @@ struct SharedHold {
 struct ExclusiveHold {
     SRWLOCK* lock;
     void Before() {
-        eventlog::WaitsFor(lock, "the lock, exclusive");
-        ::AcquireSRWLockExclusive(lock);
+        stepmode::WaitStep step{
+            {{stepmode::Id(lock), stepping::ObjectKind::kLock, false}}, "", "the lock"};
+        bool begun;
+        auto waited = stepmode::Wait(
+            step, [&] { return TryLockExclusive(lock); },
+            [&] { eventlog::WaitsFor(lock, "the lock, exclusive"); }, &begun);
+        if (waited != stepmode::Waited::kTaken) {
+            if (!begun) eventlog::WaitsFor(lock, "the lock, exclusive");
+            ::AcquireSRWLockExclusive(lock);
+        }
         eventlog::WaitEnded();
     }
     void After() {
+        stepmode::BeforeRelease(stepmode::Id(lock), "");
         eventlog::Releasing(lock, "the lock");
         ::ReleaseSRWLockExclusive(lock);
     }
@@ -44,5 +69,13 @@ struct ExclusiveHold {
 // returns at once, every click gets its own, and the stop request ends it.
 constexpr DWORD kWriterStartsAfterMs = 500;
 
-// Called on the writer's thread, before its routine proper begins.
-inline void StartLater() { PauseUnlessStopped(kWriterStartsAfterMs); }
+// Called on the writer's thread, before its routine proper begins. In step mode the pause is the
+// writer's first step.
+inline void StartLater() {
+    stepmode::BeforeStart('X');  // names the thread; its start proper is its next step
+    stepmode::WaitStep pause{{}, "wait half a second"};
+    bool begun;
+    stepmode::Wait(
+        pause, [] { return true; }, [] {}, &begun);
+    if (!stepmode::SkipsPauses()) PauseUnlessStopped(kWriterStartsAfterMs);
+}

@@ -55,6 +55,7 @@ void CSemaphoreDlg::OnClickedRefresh() { ClearPanes({&m_pane1, &m_pane2, &m_pane
 // User-interface thread.
 void NewRunSemaphore(LONG units) {
     g_hSemaphore = ::CreateSemaphoreA(nullptr, units, units, nullptr);
+    stepmode::KnowSemaphore(g_hSemaphore, units, "the semaphore");
 }
 
 void CSemaphoreDlg::OnClickedOne() {

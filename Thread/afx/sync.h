@@ -48,6 +48,5 @@ public:
         return TRUE;
     }
 
-private:
     CRITICAL_SECTION m_sect;
 };

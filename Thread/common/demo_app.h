@@ -1,8 +1,9 @@
 // The application class that the demos share: it shows the demo's main dialog modally and
-// then lets the program end. Constructed once, as the global g_app of each program.
+// then lets the program end. `/step [FILE]` on the command line turns step mode on. Constructed once, as the global g_app of each program.
 #pragma once
 
 #include "../afx/app.h"
+#include "step/step_mode.h"
 
 template <class Dialog, const char* RegistryKey>
 class CDemoApp : public CWinApp {
@@ -12,6 +13,7 @@ public:
     BOOL InitInstance() override {
         CWinApp::InitInstance();
         SetRegistryKey(RegistryKey);
+        stepmode::FromCommandLine(::GetCommandLineA());
         Dialog dialog(nullptr);
         m_pMainWnd = &dialog;
         INT_PTR result = dialog.DoModal();

@@ -5,6 +5,7 @@
 #include "event_log.h"
 #include "icon_origin.h"
 #include "shell_ids.h"
+#include "step/scheduler_window.h"
 #include "writer.h"
 
 BEGIN_MESSAGE_MAP(CDemoDlg, CDialog)
@@ -21,20 +22,22 @@ BOOL CDemoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    if (stepmode::On()) stepmode::OpenScheduler(m_hWnd);
     return TRUE;
 }
 
 BOOL CDemoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (eventlog::g_log == nullptr || HIWORD(wParam) != BN_CLICKED) {
-        return CDialog::OnCommand(wParam, lParam);
-    }
+    bool watched = eventlog::g_log != nullptr || stepmode::On();
+    if (!watched || HIWORD(wParam) != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
     char caption[64] = "";
     if (HWND button = ::GetDlgItem(m_hWnd, LOWORD(wParam))) {
         ::GetWindowTextA(button, caption, sizeof caption);
     }
+    stepmode::Pressing(caption);  // a press is a choice of the schedule too
     eventlog::ButtonClicked(LOWORD(wParam), caption);
     BOOL handled = CDialog::OnCommand(wParam, lParam);
     eventlog::ButtonHandled();
+    stepmode::Pressed();
     return handled;
 }
 

@@ -1,56 +1,108 @@
 // Waits and releases that tell the event log what they wait for and release, in words (such as
 // "the mutex"), and otherwise do exactly what the calls they wrap do. The thread that waits or
-// releases calls them: writer threads, and the user-interface thread when it sets an event.
+// releases calls them: writer threads, and the user-interface thread when it sets an event. In
+// step mode (step/step_mode.h), each is a step of its thread: it waits at its gate first, and a
+// wait asks its objects without blocking.
 #pragma once
 
 #include <windows.h>
 
+#include "../afx/sync.h"
 #include "event_log.h"
+#include "step/step_mode.h"
+
+namespace logged {
+inline bool Took(DWORD result, DWORD count = 1) {
+    return result < WAIT_OBJECT_0 + count ||
+           (result >= WAIT_ABANDONED_0 && result < WAIT_ABANDONED_0 + count);
+}
+inline bool TryTake(CMutex& mutex) { return Took(::WaitForSingleObject(mutex.m_hObject, 0)); }
+inline bool TryTake(CCriticalSection& section) {
+    return ::TryEnterCriticalSection(&section.m_sect) != FALSE;
+}
+inline stepping::ObjectKind KindOf(CMutex&) { return stepping::ObjectKind::kMutex; }
+inline stepping::ObjectKind KindOf(CCriticalSection&) { return stepping::ObjectKind::kSection; }
+}  // namespace logged
 
 // Takes guard (a CMutex or a CCriticalSection), waiting for as long as another thread holds it.
 template <class Guard>
 void LockLogged(Guard& guard, const char* what) {
-    eventlog::WaitsFor(&guard, what);
-    guard.Lock();
+    stepmode::WaitStep step{{{stepmode::Id(&guard), logged::KindOf(guard)}}, "", what};
+    bool begun;
+    auto waited = stepmode::Wait(
+        step, [&] { return logged::TryTake(guard); }, [&] { eventlog::WaitsFor(&guard, what); },
+        &begun);
+    if (waited != stepmode::Waited::kTaken) {
+        if (!begun) eventlog::WaitsFor(&guard, what);
+        guard.Lock();
+    }
     eventlog::WaitEnded();
 }
 
 template <class Guard>
 void UnlockLogged(Guard& guard, const char* what) {
+    stepmode::BeforeRelease(stepmode::Id(&guard), "");
     eventlog::Releasing(&guard, what);
     guard.Unlock();
 }
 
+// Waits for a semaphore's unit (the only object waited for so).
 inline DWORD WaitLogged(HANDLE object, const char* what, DWORD timeoutMs = INFINITE) {
-    eventlog::WaitsFor(object, what);
-    DWORD result = ::WaitForSingleObject(object, timeoutMs);
+    stepmode::WaitStep step{{{stepmode::Id(object), stepping::ObjectKind::kSemaphore}}};
+    bool begun;
+    auto waited = stepmode::Wait(
+        step, [&] { return logged::Took(::WaitForSingleObject(object, 0)); },
+        [&] { eventlog::WaitsFor(object, what); }, &begun);
+    DWORD result = WAIT_OBJECT_0;
+    if (waited != stepmode::Waited::kTaken) {
+        if (!begun) eventlog::WaitsFor(object, what);
+        result = ::WaitForSingleObject(object, timeoutMs);
+    }
     eventlog::WaitEnded(result == WAIT_TIMEOUT);
     return result;
 }
 
-// Waits until every one of the objects is signalled.
+// Waits until every one of the objects (events) is signalled.
 inline DWORD WaitForAllLogged(DWORD count, const HANDLE* objects, const char* what,
                               DWORD timeoutMs = INFINITE) {
-    eventlog::WaitsFor(objects[0], what);
-    for (DWORD i = 1; i < count; ++i) eventlog::WaitAlsoFor(objects[i]);
-    DWORD result = ::WaitForMultipleObjects(count, objects, TRUE, timeoutMs);
+    stepmode::WaitStep step;
+    for (DWORD i = 0; i < count; ++i) {
+        step.wants.push_back({stepmode::Id(objects[i]), stepping::ObjectKind::kEvent});
+    }
+    auto begin = [&] {
+        eventlog::WaitsFor(objects[0], what);
+        for (DWORD i = 1; i < count; ++i) eventlog::WaitAlsoFor(objects[i]);
+    };
+    bool begun;
+    auto waited = stepmode::Wait(
+        step,
+        [&] { return logged::Took(::WaitForMultipleObjects(count, objects, TRUE, 0), count); },
+        begin, &begun);
+    DWORD result = WAIT_OBJECT_0;
+    if (waited != stepmode::Waited::kTaken) {
+        if (!begun) begin();
+        result = ::WaitForMultipleObjects(count, objects, TRUE, timeoutMs);
+    }
     eventlog::WaitEnded(result == WAIT_TIMEOUT);
     return result;
 }
 
 inline BOOL SetEventLogged(HANDLE event, const char* what) {
+    stepmode::BeforeRelease(stepmode::Id(event), "");
     eventlog::Releasing(event, what);
     return ::SetEvent(event);
 }
 
 // Releases a mutex known by its handle.
 inline BOOL ReleaseMutexLogged(HANDLE mutex, const char* what) {
+    stepmode::BeforeRelease(stepmode::Id(mutex), "");
     eventlog::Releasing(mutex, what);
     return ::ReleaseMutex(mutex);
 }
 
 // Gives one unit back.
 inline BOOL ReleaseSemaphoreLogged(HANDLE semaphore, const char* what) {
+    stepmode::BeforeRelease(stepmode::Id(semaphore), "");
     eventlog::Releasing(semaphore, what);
     return ::ReleaseSemaphore(semaphore, 1, nullptr);
 }

@@ -19,12 +19,14 @@ constexpr unsigned kReadPauseMs = 2 * kPauseMs;
 template <class Platform, class Steps>
 unsigned RunReader(Platform& platform, void* pane, Steps steps) {
     const TextBuffer& buffer = platform.Buffer();
+    platform.BeforeStart(0);  // named by its pane
     platform.Began(0);  // a reader has no letter of its own
     platform.SetText(pane, "");
     steps.Before();
     platform.ReadingBegins();
     Text read;
     for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
+        platform.BeforeCell(true, cell);
         read[cell] = buffer.Load(cell);
         read[cell + 1] = 0;
         platform.CellRead(cell, read[cell]);

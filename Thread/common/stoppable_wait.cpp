@@ -1,6 +1,7 @@
 #include "stoppable_wait.h"
 
 #include "event_log.h"
+#include "step/step_mode.h"
 
 namespace {
 // Manual-reset, so that one stop request ends every wait, and made at its first use, by whichever
@@ -28,8 +29,20 @@ WaitResult Wait(HANDLE object, DWORD timeoutMs) {
 
 WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs, const char* what) {
     if (what == nullptr) return Wait(object, timeoutMs);
-    eventlog::WaitsFor(object, what);
-    WaitResult result = Wait(object, timeoutMs);
+    // In step mode, an object first met here is a mutex (an event is known from its press).
+    stepmode::WaitStep step{
+        {{stepmode::Id(object), stepping::ObjectKind::kMutex}}, "", what, timeoutMs != INFINITE};
+    bool begun;
+    stepmode::Waited waited = stepmode::Wait(
+        step, [&] { return Wait(object, 0) == WaitResult::kTaken; },
+        [&] { eventlog::WaitsFor(object, what); }, &begun);
+    WaitResult result = WaitResult::kTaken;
+    if (waited == stepmode::Waited::kTimedOut) {
+        result = WaitResult::kTimedOut;
+    } else if (waited == stepmode::Waited::kUnscheduled) {
+        if (!begun) eventlog::WaitsFor(object, what);
+        result = Wait(object, timeoutMs);
+    }
     eventlog::WaitEnded(result);
     return result;
 }

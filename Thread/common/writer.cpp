@@ -92,6 +92,7 @@ unsigned long DisplayGateBreaths() { return g_displayGate.Breaths(); }
 void RequestWritersStop() {
     g_writers.RequestStop();
     StopStoppableWaits();
+    if (stepmode::On()) stepmode::RunFreely();
 }
 
 int LiveWriters() { return g_writers.Live(); }

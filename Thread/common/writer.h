@@ -5,6 +5,7 @@
 #include "../afx/thread.h"
 #include "../afx/wnd.h"
 #include "event_log.h"
+#include "step/step_mode.h"
 #include "writer_core.h"
 
 // The shared text buffer of the process: zero at start, written only by writers (and, in one
@@ -25,10 +26,15 @@ struct Win32Writers {
     // As SetText, for a message of the writer's own (not the buffer's text): the log keeps its
     // words, since a replay cannot rebuild them from the stores. Writer's thread.
     void ShowMessage(void* pane, const char* text);
-    void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+    void Sleep(unsigned milliseconds) {
+        if (!stepmode::SkipsPauses()) ::Sleep(milliseconds);
+    }
+    void BeforeStart(char letter) { stepmode::BeforeStart(letter); }
+    void BeforeCell(bool read, int cell) { stepmode::BeforeCell(read, cell); }
     // The event log: on the user-interface thread, then on the writer's.
     void Started(unsigned long threadId, void* pane) {
         eventlog::WriterStarted(threadId, static_cast<CStatic*>(pane)->m_hWnd);
+        if (stepmode::On()) stepmode::Enlist(threadId, static_cast<CStatic*>(pane)->m_hWnd);
     }
     void Began(char letter) { eventlog::WriterBegins(letter); }
     void Storing(int cell) { eventlog::Storing(cell); }

@@ -14,6 +14,8 @@
 //       void Resume(Thread* thread);                            // thread may end and vanish
 //       void SetText(void* pane, const char* text);             // returns once the pane has it
 //       void Sleep(unsigned milliseconds);
+//       // Step mode's gates: the thread stops before its start and before each letter or read
+//       void BeforeStart(char letter);  void BeforeCell(bool read, int cell);
 //       // The event log: a writer started (user-interface thread), and on the writer's thread
 //       void Started(unsigned long threadId, void* pane);
 //       void Began(char letter);  void Storing(int cell);  void Ended();
@@ -82,11 +84,13 @@ struct NoSteps {
 template <class Platform, class Steps>
 unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
     TextBuffer& buffer = platform.Buffer();
+    platform.BeforeStart(letter);
     platform.Began(letter);
     platform.SetText(pane, "");
     steps.Before();
     Text text;
     for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
+        platform.BeforeCell(false, cell);
         platform.Storing(cell);  // before the store, so that no text shows it earlier
         buffer.Store(cell, letter);
         buffer.CopyText(text);

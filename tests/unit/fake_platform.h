@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -71,6 +72,15 @@ public:
         }
         if (realSleeps) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Step mode's gates: none unless a test sets them.
+    void BeforeStart(char letter) {
+        if (beforeStart) beforeStart(letter);
+    }
+    void BeforeCell(bool read, int cell) {
+        if (beforeCell) beforeCell(read, cell);
+    }
+    std::function<void(char)> beforeStart;
+    std::function<void(bool, int)> beforeCell;
     // The event log's points: this double keeps no log.
     void Started(unsigned long, void*) {}
     void Began(char) {}

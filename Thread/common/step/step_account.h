@@ -1,0 +1,83 @@
+// The scheduler's own account of the synchronisation objects: Win32 cannot tell a mutex's owner, a
+// semaphore's count or an event's state without changing it (a wait with a time-out of 0 takes an
+// auto-reset event), so the scheduler keeps what each object must be from the steps it let through
+// and shows that. Each real try is held against it (Expects), and a disagreement is a fault.
+//
+// Free of Windows. Threads are named by their gate slots; any thread may call, under one lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace stepping {
+
+enum class ObjectKind { kMutex, kSection, kSemaphore, kEvent, kLock };
+
+// One object that a wait wants, and how (a lock, shared or exclusive).
+struct Want {
+    uint64_t object = 0;
+    ObjectKind kind = ObjectKind::kMutex;
+    bool shared = false;
+};
+
+class Account {
+public:
+    using Namer = std::function<std::string(int slot)>;  // "W #1"
+
+    // An object made now, named in words ("the semaphore of #2"). An object first met in a wait
+    // or a release without this is a free mutex, critical section or lock, named there.
+    void Know(uint64_t object, ObjectKind kind, std::string name, int units = 0,
+              bool manualReset = false);
+    void KnowIfNew(uint64_t object, ObjectKind kind, std::string name);
+    std::string NameOf(uint64_t object) const;
+
+    // Whether slot may take every one of wants at once now; if not, why ("held by W #1").
+    bool Expects(int slot, const std::vector<Want>& wants, const Namer& name,
+                 std::string* why) const;
+    void Took(int slot, const std::vector<Want>& wants);
+    // slot tried wants and was refused, or no longer waits for them.
+    void Waits(int slot, const std::vector<Want>& wants);
+    void StopsWaiting(int slot);
+    // Whether slot, refused before, would get all it waits for now; if not, why.
+    bool MayGo(int slot, const Namer& name, std::string* why) const;
+    // A release by slot (-1: the user-interface thread): a mutex or section left, a unit given
+    // back, an event set, the lock given back.
+    void Released(int slot, uint64_t object);
+
+    // The step of taking wants, or of releasing object, in words: "take a unit of the semaphore
+    // of #2", "leave the critical section".
+    std::string TakeWords(const std::vector<Want>& wants) const;
+    std::string ReleaseWords(uint64_t object) const;
+
+    // Each object and its state: "the mutex: held by W #1; D #1 waits".
+    std::vector<std::string> Describe(const Namer& name) const;
+    // The threads that hold what each other waits for, in a ring, as words; empty when none.
+    std::string Ring(const Namer& name) const;
+    // What slot waits for and who holds it, as words: "waits for B, held by D #1".
+    std::string WaitWords(int slot, const Namer& name) const;
+
+private:
+    struct Object {
+        ObjectKind kind;
+        std::string name;
+        int units = 0, maxUnits = 0;            // a semaphore's
+        bool manualReset = false, set = false;  // an event's
+        int owner = -1;                         // a mutex's, a section's, the lock's exclusive
+        std::multiset<int> holders;             // the lock's shared holders, a semaphore's units
+    };
+    bool Free(const Object& object, const Want& want) const;
+    std::string Holders(const Object& object, const Namer& name) const;
+    std::string StateWords(const Object& object, const Namer& name) const;
+
+    mutable std::mutex m_mutex;
+    std::map<uint64_t, Object> m_objects;
+    std::vector<uint64_t> m_order;  // as first known
+    std::map<int, std::vector<Want>> m_waiting;
+};
+
+}  // namespace stepping

@@ -1,0 +1,133 @@
+#include "step_gate.h"
+
+namespace stepping {
+
+std::string ThreadView::Name() const {
+    return std::string(1, letter ? letter : '?') + " #" + std::to_string(press);
+}
+
+int Gate::Enlist(int press, std::string caption, int pane) {
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots.emplace_back();
+    slot.view.slot = int(m_slots.size()) - 1;
+    slot.view.press = press;
+    slot.view.caption = std::move(caption);
+    slot.view.pane = pane;
+    return slot.view.slot;
+}
+
+void Gate::Name(int index, char letter) {
+    std::lock_guard lock(m_mutex);
+    m_slots[index].view.letter = letter;
+}
+
+Grant Gate::Stop(int index, char letter, const Step& next) {
+    std::unique_lock lock(m_mutex);
+    Slot& slot = m_slots[index];
+    if (letter != 0) slot.view.letter = letter;
+    slot.view.next = next;
+    const bool wasRunning = slot.view.state == State::kRunning;
+    if (wasRunning && !slot.refused) {
+        ++slot.view.taken;
+        slot.view.why.clear();
+        --slot.budget;
+    }
+    if (m_free) {
+        slot.view.state = State::kRunning;
+        return Grant::kFree;
+    }
+    const bool sync = next.kind == StepKind::kWait || next.kind == StepKind::kRelease;
+    if (wasRunning && !slot.refused && !m_interrupt && slot.budget > 0 &&
+        !(slot.untilWaitOrRelease && sync)) {
+        return Grant::kTake;  // still on its way
+    }
+    slot.view.state = slot.refused ? State::kBlocked : State::kReady;
+    slot.refused = false;
+    slot.budget = 0;
+    m_interrupt = false;
+    lock.unlock();
+    m_stopped();
+    lock.lock();
+    m_let.wait(lock, [&] { return slot.let || m_free; });
+    slot.view.state = State::kRunning;
+    if (m_free) return Grant::kFree;
+    slot.let = false;
+    return slot.grant;
+}
+
+void Gate::Refused(int index, std::string why) {
+    std::lock_guard lock(m_mutex);
+    m_slots[index].refused = true;
+    m_slots[index].view.why = std::move(why);
+}
+
+void Gate::Done(int index) {
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[index];
+        if (slot.view.state == State::kRunning && !slot.refused) ++slot.view.taken;
+        slot.view.state = State::kDone;
+        m_interrupt = false;
+    }
+    m_stopped();
+}
+
+bool Gate::Settled() const {
+    std::lock_guard lock(m_mutex);
+    for (const Slot& slot : m_slots) {
+        if (slot.view.state == State::kStarting || slot.view.state == State::kRunning) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Gate::Let(int index, Grant grant, int steps, bool untilWaitOrRelease) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (index < 0 || index >= int(m_slots.size())) return false;
+        Slot& slot = m_slots[index];
+        State state = slot.view.state;
+        if (state != State::kReady && state != State::kBlocked) return false;
+        slot.let = true;
+        slot.grant = grant;
+        slot.budget = steps;
+        slot.untilWaitOrRelease = untilWaitOrRelease;
+        slot.view.state = State::kRunning;
+        m_interrupt = false;
+    }
+    m_let.notify_all();
+    return true;
+}
+
+void Gate::Interrupt() {
+    std::lock_guard lock(m_mutex);
+    m_interrupt = true;
+}
+
+void Gate::Free() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_free = true;
+    }
+    m_let.notify_all();
+}
+
+bool Gate::Freed() const {
+    std::lock_guard lock(m_mutex);
+    return m_free;
+}
+
+std::vector<ThreadView> Gate::Threads() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<ThreadView> views;
+    for (const Slot& slot : m_slots) views.push_back(slot.view);
+    return views;
+}
+
+ThreadView Gate::Thread(int index) const {
+    std::lock_guard lock(m_mutex);
+    return m_slots.at(index).view;
+}
+
+}  // namespace stepping

@@ -1,0 +1,95 @@
+// Step mode (`Program.exe /step [FILE]`): every writer and reader thread stops before each of its
+// steps, and a learner lets them go one at a time from the scheduler window. This is the threads'
+// side: the gate calls that the writer core, the waits and the releases make. Off (no /step),
+// each is one branch on a pointer that stays null, as the event log's are.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "step_account.h"
+#include "step_gate.h"
+
+namespace stepmode {
+
+struct Mode;
+// Null unless the program was started with /step. Set once, before the dialog exists.
+extern Mode* g_mode;
+inline bool On() { return g_mode != nullptr; }
+
+// Reads /step [FILE] from the program's command line; turns step mode on when it is there.
+void FromCommandLine(const char* commandLine);
+
+// The user-interface thread. A button's click is about to be handled, and has been.
+void Pressing(const char* caption);
+void Pressed();
+// A writer or reader thread now exists, before it runs.
+void Enlist(unsigned long threadId, HWND pane);
+// An object that a press has just made, named in words ("the event of #1" for "the event").
+void KnowSemaphore(HANDLE semaphore, int units, const char* name);
+void KnowEvent(HANDLE event, bool manualReset, const char* name);
+
+// A writer's or reader's thread: stops before its start, a letter or a read (cell); letter names
+// the thread from its first stop on (0: a reader, named by its pane). Returns at once when the
+// thread is not scheduled.
+void StopBeforeStart(char letter);
+void StopBeforeCell(bool read, int cell);
+inline void BeforeStart(char letter) {
+    if (g_mode) StopBeforeStart(letter);
+}
+inline void BeforeCell(bool read, int cell) {
+    if (g_mode) StopBeforeCell(read, cell);
+}
+// Whether pauses between letters are skipped (a run played again for undo).
+bool QuickPlayback();
+inline bool SkipsPauses() { return g_mode && QuickPlayback(); }
+
+// How a scheduled wait ended.
+enum class Waited {
+    kUnscheduled,  // the thread runs freely: the caller waits as usual
+    kTaken,
+    kTimedOut,  // the learner let it time out
+};
+struct WaitStep {
+    std::vector<stepping::Want> wants;  // none: a pause (X's half-second start)
+    std::string words;                  // the step in words: "take the mutex"
+    const char* firstName = nullptr;    // an object first met here: its name in the account
+    bool timed = false;
+};
+// The wait step of the calling thread: stops at its gate and, once let go, asks the objects
+// without blocking (tryNow: true when it took them all). Refused, the thread is blocked until it
+// is let go again. begin() logs the wait's beginning, once, at its first try; *begun says whether
+// it did.
+Waited StopBeforeWait(const WaitStep& step, const std::function<bool()>& tryNow,
+                      const std::function<void()>& begin, bool* begun);
+inline Waited Wait(const WaitStep& step, const std::function<bool()>& tryNow,
+                   const std::function<void()>& begin, bool* begun) {
+    *begun = false;
+    return g_mode ? StopBeforeWait(step, tryNow, begin, begun) : Waited::kUnscheduled;
+}
+// Stops before a release of object, named in words ("release the mutex"); then the account
+// counts it as released. Any thread: the user-interface thread's releases are never held.
+void StopBeforeRelease(uint64_t object, const std::string& words);
+inline void BeforeRelease(uint64_t object, const std::string& words) {
+    if (g_mode) StopBeforeRelease(object, words);
+}
+
+// Whether the calling thread stops at its gates: a writer or reader started in step mode.
+bool ScheduledThread();
+inline bool Scheduled() { return g_mode && ScheduledThread(); }
+
+// The rest of the run goes on unscheduled: no thread stops again (also at the stop request).
+void RunFreely();
+
+// ReadWrite's readers have no letter of their own: each is named by its pane's.
+void NamePane(HWND pane, char letter);
+
+template <class Object>
+uint64_t Id(Object* object) {
+    return reinterpret_cast<uintptr_t>(object);
+}
+
+}  // namespace stepmode
