@@ -1,10 +1,10 @@
 #include "run_log.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 
 #include "event_log_format.h"
+#include "step/schedule.h"
 
 namespace recorder {
 namespace {
@@ -35,29 +35,15 @@ struct ThreadState {
     bool afterTimeout = false;  // its last wait timed out
 };
 
-// A choice's schedule line, with the thread it names: "step W#1 37", "run W #1", "timeout D#1"
-// (the letter and the press's number); "press LOCK" and "free" name none.
+// A choice's schedule line, with the thread it names, read as the program reads a schedule:
+// "step W#1 37", "run W #1", "timeout D#1" name one; "press LOCK" and "free" none.
 LoggedChoice ParseChoice(double ms, const std::string& line) {
     LoggedChoice choice{ms, line};
-    std::string::size_type at = line.find(' ');
-    const std::string verb = line.substr(0, at);
-    if (at == std::string::npos || (verb != "step" && verb != "run" && verb != "timeout")) {
-        return choice;
-    }
-    at = line.find_first_not_of(' ', at);
-    if (at == std::string::npos || !std::isalpha(static_cast<unsigned char>(line[at]))) {
-        return choice;
-    }
-    const char letter = line[at];
-    at = line.find_first_not_of(' ', at + 1);
-    if (at == std::string::npos || line[at] != '#') return choice;
-    int number = 0;
-    bool digits = false;
-    for (++at; at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); ++at) {
-        number = number * 10 + (line[at] - '0');
-        digits = true;
-    }
-    if (digits) choice.letter = letter, choice.pressNumber = number;
+    stepping::Choice read;
+    bool isChoice = false;
+    std::string why;
+    if (!stepping::ParseLine(line, &read, &isChoice, &why) || !isChoice) return choice;
+    if (read.letter != 0) choice.letter = read.letter, choice.pressNumber = read.press;
     return choice;
 }
 

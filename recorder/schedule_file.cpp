@@ -1,6 +1,6 @@
 #include "schedule_file.h"
 
-#include <sstream>
+#include "step/schedule.h"
 
 namespace recorder {
 namespace {
@@ -13,52 +13,42 @@ std::string Trimmed(const std::string& line) {
     return line.substr(first, line.find_last_not_of(space) - first + 1);
 }
 
-// The choice's word and what follows it ("press", "LOCK").
-void Split(const std::string& line, std::string* word, std::string* rest) {
-    std::string::size_type space = line.find_first_of(" \t");
-    *word = line.substr(0, space);
-    *rest = space == std::string::npos ? "" : Trimmed(line.substr(space));
-}
-
 }  // namespace
 
 bool ReadSchedule(const std::string& text, const programs::Program& program, ScheduleFile* file,
                   std::string* error) {
     *file = ScheduleFile{};
-    std::istringstream lines(text);
-    std::string last;
-    bool first = true;
-    for (std::string raw; std::getline(lines, raw);) {
-        const std::string line = Trimmed(raw);
-        if (line.empty() || line[0] == '#') continue;
-        std::string word, rest;
-        Split(line, &word, &rest);
-        if (first) {
-            first = false;
-            if (word != "program" || rest.empty()) {
-                *error =
-                    "a schedule begins with \"program " + program.name + "\", not \"" + line + "\"";
-                return false;
-            }
-            file->program = rest;
-            if (rest != program.name) {
-                *error = "the schedule is for " + rest + ", not " + program.name;
-                return false;
-            }
-            continue;
-        }
-        if (word == "press") {
-            file->presses.push_back(rest);
-            const programs::Button* button = program.FindButton(rest);
-            file->endless |= button != nullptr && button->rules.endless;
-        }
-        last = line;
-    }
-    if (first) {
+    // Read as the program reads it; a line it cannot take is the program's to tell.
+    std::vector<stepping::Entry> entries = stepping::ParseSchedule(text);
+    if (entries.empty()) {
         *error = "the schedule is empty: it begins with \"program " + program.name + "\"";
         return false;
     }
-    file->endsFree = last == "free";
+    const stepping::Entry& first = entries.front();
+    const std::string begins = "a schedule begins with \"program " + program.name + "\"";
+    if (!first.ok) {
+        *error = begins + "; its line " + std::to_string(first.line) + " is none: " + first.why;
+        return false;
+    }
+    if (first.choice.kind != stepping::Choice::Kind::kProgram) {
+        *error = begins + ", not \"" + first.choice.Line() + "\"";
+        return false;
+    }
+    file->program = first.choice.word;
+    if (file->program != program.name) {
+        *error = "the schedule is for " + file->program + ", not " + program.name;
+        return false;
+    }
+    const stepping::Choice* last = nullptr;
+    for (const stepping::Entry& entry : entries) {
+        if (!entry.ok || &entry == &first) continue;
+        last = &entry.choice;
+        if (entry.choice.kind != stepping::Choice::Kind::kPress) continue;
+        file->presses.push_back(entry.choice.word);
+        const programs::Button* button = program.FindButton(entry.choice.word);
+        file->endless |= button != nullptr && button->rules.endless;
+    }
+    file->endsFree = last != nullptr && last->kind == stepping::Choice::Kind::kFree;
     return true;
 }
 

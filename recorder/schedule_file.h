@@ -1,7 +1,6 @@
-// A schedule for the programs' step mode, as the recorder reads it: a text file of one choice a
-// line (`program Mutex`, `press LOCK`, `step W#1 37`, `run W#1`, `timeout D#1`, `free`), lines
-// whose first mark is `#` being comments. The program plays it (Program.exe /step FILE); the
-// recorder needs only whom it is for, what it presses and how it ends, and, from the log, when
+// A schedule for the programs' step mode (Thread/common/step/schedule.h), as the recorder reads
+// it, with the programs' own reading of its lines. The program plays it (Program.exe /step FILE);
+// the recorder needs only whom it is for, what it presses and how it ends, and, from the log, when
 // the run it makes is over. Free of Windows; record.exe's main thread.
 #pragma once
 
