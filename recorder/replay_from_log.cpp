@@ -131,6 +131,8 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);
     run.scheduled = log.Scheduled();
     for (const LoggedChoice& choice : log.choices) {
+        // The close is told as the close, not as a press or a choice.
+        if (choice.press >= 0 && IsClose(log.presses[choice.press])) continue;
         int press = choice.pressNumber;
         double ms = choice.ms;
         // A press's choice is logged just before the press it made: told at the press's moment,

@@ -234,6 +234,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 if (e.value == 1) run.closedMs = e.ms;
                 break;
             case Kind::kChoice:
+                if (run.playedOutMs >= 0) break;  // nobody was there: the recorder's CLOSE
                 run.choices.push_back(ParseChoice(e.ms, e.text));
                 if (e.text.rfind("press ", 0) == 0) pressChoice = int(run.choices.size()) - 1;
                 break;

@@ -180,6 +180,7 @@ TEST(ReplayFromLog, AScheduledRunKeepsTheChoicesAndWhoWasLeftWaiting) {
     log.Add(130.1, Kind::kWriterBegin, kD, 0, 'D');
     log.Add(130.2, Kind::kWaitBegin, kD, kMutex, 0, "the mutex");
     log.Add(150, Kind::kHeld, LogBuilder::kUiThread, 0, 1);
+    log.Add(199, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press CLOSE");
     log.Press(200, mutex.Control("CLOSE"), "CLOSE");
     log.Add(200.05, Kind::kClose, LogBuilder::kUiThread, 0, 0);
     log.Add(200.2, Kind::kWaitEnd, kD, 0, 2);
@@ -212,6 +213,22 @@ TEST(ReplayFromLog, AScheduledRunKeepsTheChoicesAndWhoWasLeftWaiting) {
               std::string::npos)
         << data;
     EXPECT_NE(data.find(",\"left\":1}"), std::string::npos) << data;
+}
+
+// After free the recorder's CLOSE is logged as a choice too: the page tells it as the close.
+TEST(ReplayFromLog, TheClosingPressIsNoChoice) {
+    const programs::Program& mutex = programs::Named("Mutex");
+    LogBuilder log;
+    log.Add(99, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press UNLOCK");
+    log.Press(100, mutex.Control("UNLOCK"), "UNLOCK");
+    log.Add(101, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "free");
+    log.Add(199, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press CLOSE");
+    log.Press(200, mutex.Control("CLOSE"), "CLOSE");
+    log.Add(200.05, Kind::kClose, LogBuilder::kUiThread, 0, 0);
+    ReplayRun run = recorder::ReplayFromLog(log.Decode(), mutex, "Mutex free");
+    ASSERT_EQ(run.choices.size(), 2u);
+    EXPECT_EQ(run.choices[1].line, "free");
+    EXPECT_EQ(run.playedOutUs, -1);
 }
 
 TEST(ReplayFromLog, AFreeRunsDataHasNoSchedule) {

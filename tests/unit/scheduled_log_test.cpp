@@ -88,6 +88,7 @@ const Case kCases[] = {
              .Add(9.6, Kind::kWriterEnd, kW)
              .Add(10, Kind::kHeld, kUi, 0, 1)
              // The close stops D: none of that is the learner's run.
+             .Add(19.9, Kind::kChoice, kUi, 0, 0, "press CLOSE")
              .Press(20, 1001, "CLOSE")
              .Add(20.05, Kind::kClose, kUi, 0, 0)
              .Add(20.2, Kind::kWaitEnd, kD, 0, 0)
