@@ -252,6 +252,13 @@ private:
         switch (recorder::ProgressOf(log, *m_schedule, ms)) {
             case recorder::ScheduledProgress::kPlaying:
                 return false;
+            case recorder::ScheduledProgress::kStopped:
+                m_error =
+                    "the program stopped playing the schedule " +
+                    Seconds(log.helds.back().ms - log.OriginMs()) + " after the first press" +
+                    (log.choices.empty() ? "" : ", after \"" + log.choices.back().line + "\"") +
+                    ": a line it cannot take ends its play (its scheduler window names it)";
+                return true;
             case recorder::ScheduledProgress::kPlayedOut:
                 Say("the schedule was played out, " + Seconds(log.playedOutMs - log.OriginMs()) +
                     " after the first press: every thread waits for a learner who is not there");

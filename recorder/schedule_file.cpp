@@ -66,7 +66,11 @@ ScheduledProgress ProgressOf(const RunLog& log, const ScheduleFile& schedule, do
     for (const LoggedChoice& choice : log.choices) {
         if (Trimmed(choice.line) == "free") free = &choice;
     }
-    if (free == nullptr) return ScheduledProgress::kPlaying;
+    if (free == nullptr) {
+        const bool held = !log.helds.empty() && log.helds.back().ms >= log.lastMs;
+        return held && nowMs - log.helds.back().ms >= kStoppedPlayMs ? ScheduledProgress::kStopped
+                                                                     : ScheduledProgress::kPlaying;
+    }
     if (schedule.endless) {
         return nowMs - free->ms >= kEndlessFreeRestMs ? ScheduledProgress::kFreeRunOver
                                                       : ScheduledProgress::kPlaying;

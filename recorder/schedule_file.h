@@ -33,7 +33,12 @@ enum class ScheduledProgress {
     kPlaying,      // the schedule still has lines, or its free rest still runs
     kPlayedOut,    // no line left and every thread waits for the learner: nobody is there
     kFreeRunOver,  // after `free`, as a free run ends: every press handled, every writer ended
+    kStopped,      // every thread has waited for the learner a while, with lines left: the
+                   // program stopped playing at a line it could not take
 };
+// How long every thread waits, with lines left, before the play is taken to have stopped: a
+// played line follows the held before it at once, and no step of a thread lasts this long.
+constexpr double kStoppedPlayMs = 5000;
 // How long a free rest of presses whose writers may never end is recorded.
 constexpr double kEndlessFreeRestMs = 1000;
 ScheduledProgress ProgressOf(const RunLog& log, const ScheduleFile& schedule, double nowMs);

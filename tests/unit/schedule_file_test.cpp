@@ -134,6 +134,12 @@ TEST(ScheduleFile, ARunIsOverWhenNobodyIsThereToChoose) {
     LogBuilder log;
     Begun(log);
     EXPECT_EQ(recorder::ProgressOf(log.Decode(), schedule, 1e6), ScheduledProgress::kPlaying);
+    // Every thread held, with lines left, for longer than any step: the play has stopped.
+    log.Add(5, Kind::kHeld, kUi, 0, 0);
+    EXPECT_EQ(recorder::ProgressOf(log.Decode(), schedule, 5 + recorder::kStoppedPlayMs - 1),
+              ScheduledProgress::kPlaying);
+    EXPECT_EQ(recorder::ProgressOf(log.Decode(), schedule, 5 + recorder::kStoppedPlayMs),
+              ScheduledProgress::kStopped);
     log.Add(4, Kind::kHeld, kUi, 0, 1);
     EXPECT_EQ(recorder::ProgressOf(log.Decode(), schedule, 4), ScheduledProgress::kPlayedOut);
 }
