@@ -130,14 +130,14 @@ function deadlocks(run) {
   return found;
 }
 
-// A livelock: writers whose waits time out, and who try again, in turn, after the last press and
-// the last letter stored, and never make a pass. Told once, at the first such retry, as "W and D
+// A livelock: writers that store no letter and whose waits time out, as they try again in turn,
+// after the last press and the last letter stored. Told once, at the first such retry, as "W and D
 // time out and try again in turn, and no pane fills: a livelock".
 function livelock(run) {
   const lastPress = Math.max(...run.presses.map((p) => p.t));
   const lastStore = Math.max(-Infinity, ...run.writers.map((w) => (w.stores.length ? w.stores[w.stores.length - 1].t : -Infinity)));
   const since = Math.max(lastPress, lastStore);
-  const retrying = run.writers.filter((w) => w.end === null && w.waits.some((wait) => wait.timedOut && wait.end > since));
+  const retrying = run.writers.filter((w) => !w.stores.length && w.waits.some((wait) => wait.timedOut && wait.end > since));
   if (retrying.length < 2) return null;
   const t = Math.min(...retrying.map((w) => w.waits.find((wait) => wait.timedOut && wait.end > since).end));
   const letters = [...new Set(retrying.map((w) => w.letter))];

@@ -163,8 +163,9 @@ function backingOff(letter, pane, press, start, first, second) {
     waits.push({ begin: t + 100000, end: t + 150000, timedOut: true, objects: [second] });
     releases.push({ t: t + 150000, object: first });
   }
+  // Given up at the stop request, as the program closes.
   waits.push({ begin: start + 1500000 + (press - 1) * 150000, end: null, objects: [first] });
-  return { letter, pane, press, start, firstStore: null, end: null, waits, releases };
+  return { letter, pane, press, start, firstStore: null, end: ms(2000) + 500, waits, releases };
 }
 export const deadlockBackoffTwice = makeRun({
   facts: DEADLOCK, title: 'Deadlock BACKOFF +0.05s BACKOFF +2s', presses: [[0, 'BACKOFF'], [ms(50), 'BACKOFF']],
