@@ -233,9 +233,11 @@ private:
                 " after the first press");
             return false;
         }
+        // A reader's cells count as its letters: its pass is its reading.
         size_t progress = 0;
         for (const recorder::LoggedWriter& writer : log.writers) {
             progress += writer.stores.size() + (writer.endMs >= 0 ? 1 : 0);
+            for (const recorder::LoggedRead& read : writer.reads) progress += read.cells.size();
         }
         if (progress != m_progress || m_progressMs < m_lastStepMs) {
             m_progress = progress;
@@ -260,7 +262,7 @@ private:
     double m_lastStepMs = 0;
     double m_checkedMs = 0;
     double m_settledMs = -1;
-    size_t m_progress = 0;     // letters stored and passes ended, as the log had them last
+    size_t m_progress = 0;     // letters stored or read and passes ended, as the log had them last
     double m_progressMs = -1;  // when that last changed (or the last step, if later)
     bool m_cut = false;
     std::vector<Sample> m_samples;
