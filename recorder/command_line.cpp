@@ -102,21 +102,21 @@ std::string RecordingName(const std::vector<std::string>& parts) {
 }
 
 std::string HelpText() {
-    std::string text = std::string(kUsage) +
-                       "\n\n"
-                       "Starts the program with its event log on, performs the steps (each "
-                       "button pressed in turn,\n"
-                       "each pause waited), waits for the writers to finish, presses CLOSE, and "
-                       "writes the run into\n"
-                       "the folder: events.log, samples.tsv, trace.json, chart-data\\ and "
-                       "replay.html, which it opens.\n\n"
-                       "  --no-open            do not open replay.html in the browser\n"
-                       "  --into FOLDER        the recording's folder; by default "
-                       "<Program>-<steps> here\n"
-                       "  --exe PROGRAM.EXE    the program to run; by default <Program>.exe "
-                       "beside record.exe\n"
-                       "  --help, -h           show this and do nothing else\n\n"
-                       "The programs and their buttons:\n";
+    std::string text = std::string(kUsage) + R"(
+
+Starts the program with its event log on, performs the steps (each button pressed in turn,
+each pause waited), waits for the writers to finish, presses CLOSE, and writes the run into
+the folder: events.log, samples.tsv, trace.json, chart-data\ and replay.html, which it opens.
+Writers that store no letter and end no pass for 5 s after the last step (a livelock) are
+recorded until then.
+
+  --no-open            do not open replay.html in the browser
+  --into FOLDER        the recording's folder; by default <Program>-<steps> here
+  --exe PROGRAM.EXE    the program to run; by default <Program>.exe beside record.exe
+  --help, -h           show this and do nothing else
+
+The programs and their buttons:
+)";
     for (const programs::Program& program : programs::All()) {
         text += "  " + program.name + ": " + Joined(Steppable(program)) + "\n";
     }
