@@ -1,10 +1,17 @@
 #include "command_line.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "program_facts.h"
 #include "schedule_file.h"
 
 namespace recorder {
 namespace {
+
+const char kUsage[] =
+    "usage: record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>... (a "
+    "step is a button's caption, or a pause such as +1.5s), or [--schedule FILE] <Program>";
 
 // "A, B and C".
 std::string InWords(const std::vector<std::string>& items) {
@@ -31,18 +38,63 @@ std::string Joined(const std::vector<std::string>& items) {
     return out;
 }
 
-// The rest of a line with --schedule FILE: the program alone, whose schedule holds the presses.
-bool ScheduledLine(const std::vector<std::string>& args, size_t next, CommandLine* line,
-                   std::string* error) {
-    if (args.size() != next + 1) {
-        *error = args.size() == next
-                     ? "usage: record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] "
-                       "--schedule FILE <Program>"
-                     : "with --schedule, the schedule holds the presses: no steps after the "
-                       "program";
-        return false;
+bool UsageMistake(const std::string& what, std::string* error) {
+    *error = what + "; " + kUsage;
+    return false;
+}
+
+// Reads the options wherever they stand, and gathers the rest in *words; false, with *error, at
+// an option it does not know.
+bool ReadOptions(const std::vector<std::string>& args, CommandLine* line,
+                 std::vector<std::string>* words, std::string* error) {
+    bool options = true;
+    for (size_t next = 0; next < args.size(); ++next) {
+        const std::string& arg = args[next];
+        if (!options || arg.empty() || arg.front() != '-') {
+            words->push_back(arg);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--no-open") {
+            line->open = false;
+        } else if (arg == "--schedule" || arg.rfind("--schedule=", 0) == 0) {
+            if (!line->schedule.empty()) return UsageMistake("--schedule is given twice", error);
+            if (arg == "--schedule" && next + 1 == args.size()) {
+                return UsageMistake("--schedule needs a FILE: the schedule to play", error);
+            }
+            line->schedule = arg == "--schedule" ? args[++next] : arg.substr(11);
+        } else if (arg == "--into" || arg == "--exe") {
+            if (next + 1 == args.size()) {
+                return UsageMistake(
+                    arg + (arg == "--into" ? " needs a folder" : " needs a program"), error);
+            }
+            (arg == "--into" ? line->folder : line->exe) = args[++next];
+        } else if (arg.rfind("--into=", 0) == 0) {
+            line->folder = arg.substr(7);
+        } else if (arg.rfind("--exe=", 0) == 0) {
+            line->exe = arg.substr(6);
+        } else {
+            double ms;
+            if (ParsePause("+" + arg.substr(1), &ms)) {
+                *error =
+                    "a pause cannot be negative: \"" + arg + "\"; write a pause as +1.5s (seconds)";
+                return false;
+            }
+            return UsageMistake("unknown option \"" + arg + "\"", error);
+        }
     }
-    line->program = args[next];
+    return true;
+}
+
+// The rest of a line with --schedule FILE: the program alone, whose schedule holds the presses.
+bool ScheduledLine(const std::vector<std::string>& words, CommandLine* line, std::string* error) {
+    if (words.size() != 1) {
+        return words.empty() ? UsageMistake("no program", error)
+                             : UsageMistake(
+                                   "with --schedule, the schedule holds the presses: no steps "
+                                   "after the program",
+                                   error);
+    }
+    line->program = words[0];
     if (programs::Find(line->program) == nullptr) {
         std::vector<std::string> names;
         for (const programs::Program& known : programs::All()) names.push_back(known.name);
@@ -55,46 +107,71 @@ bool ScheduledLine(const std::vector<std::string>& args, size_t next, CommandLin
     return true;
 }
 
+uint32_t Fnv1a(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& given, CommandLine* line,
-                      std::string* error) {
+std::string RecordingName(const std::vector<std::string>& parts) {
+    std::string whole;
+    for (const std::string& part : parts) whole += (whole.empty() ? "" : "-") + part;
+    if (whole.size() <= 64) return whole;
+    std::string name;
+    for (const std::string& part : parts) {
+        std::string longer = name + (name.empty() ? "" : "-") + part;
+        if (!name.empty() && longer.size() > 55) break;
+        name = longer.substr(0, 55);
+    }
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "-%08x", unsigned(Fnv1a(whole)));
+    return name + hash;
+}
+
+std::string HelpText() {
+    std::string text = std::string(kUsage) + R"(
+
+Starts the program with its event log on, performs the steps (each button pressed in turn,
+each pause waited), waits for the writers to finish, presses CLOSE, and writes the run into
+the folder: events.log, samples.tsv, trace.json, chart-data\ and replay.html, which it opens.
+Writers that store no letter and end no pass for 5 s after the last step (a livelock) are
+recorded until then.
+
+  --no-open            do not open replay.html in the browser
+  --into FOLDER        the recording's folder; by default <Program>-<steps> here
+  --exe PROGRAM.EXE    the program to run; by default <Program>.exe beside record.exe
+  --schedule FILE      no steps: the program plays the schedule FILE in step mode
+                       (Program.exe /step FILE), presses included, until it has no line
+                       left; the folder is by default FILE's name without its extension
+  --help, -h           show this and do nothing else
+
+The programs and their buttons:
+)";
+    for (const programs::Program& program : programs::All()) {
+        text += "  " + program.name + ": " + Joined(Steppable(program)) + "\n";
+    }
+    return text + "\nExample: record.exe Mutex LOCK +1s UNLOCK\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error) {
     *line = CommandLine{};
-    // --schedule FILE may stand anywhere; the rest is read without it.
-    std::vector<std::string> args;
-    for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i] != "--schedule") {
-            args.push_back(given[i]);
-        } else if (i + 1 < given.size() && line->schedule.empty()) {
-            line->schedule = given[++i];
-        } else {
-            *error = i + 1 < given.size() ? "--schedule is given twice"
-                                          : "--schedule needs a FILE: the schedule to play";
-            return false;
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            line->help = true;
+            return true;
         }
     }
-    size_t next = 0;
-    for (; next < args.size() && args[next].rfind("--", 0) == 0; ++next) {
-        if (args[next] == "--no-open") {
-            line->open = false;
-        } else if (args[next] == "--into" && next + 1 < args.size()) {
-            line->folder = args[++next];
-        } else if (args[next] == "--exe" && next + 1 < args.size()) {
-            line->exe = args[++next];
-        } else {
-            *error = "unknown option \"" + args[next] +
-                     "\"; the options are --no-open, --into FOLDER and --exe PROGRAM.EXE";
-            return false;
-        }
-    }
-    if (!line->schedule.empty()) return ScheduledLine(args, next, line, error);
-    if (args.size() < next + 2) {
-        *error =
-            "usage: record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> "
-            "<step>... (a button's caption, or a pause such as +1.5s)";
+    std::vector<std::string> words;
+    if (!ReadOptions(args, line, &words, error)) return false;
+    if (!line->schedule.empty()) return ScheduledLine(words, line, error);
+    if (words.size() < 2) {
+        *error = kUsage;
         return false;
     }
-    line->program = args[next++];
+    line->program = words[0];
     const programs::Program* program = programs::Find(line->program);
     if (program == nullptr) {
         std::vector<std::string> names;
@@ -104,25 +181,25 @@ bool ParseCommandLine(const std::vector<std::string>& given, CommandLine* line,
     }
     const std::vector<std::string> captions = Steppable(*program);
     const std::string buttons = Joined(captions);
-    std::string name = line->program;
+    std::vector<std::string> parts{line->program};
     line->title = line->program;
     int presses = 0;
-    for (; next < args.size(); ++next) {
-        const std::string& text = args[next];
+    for (size_t next = 1; next < words.size(); ++next) {
+        const std::string& text = words[next];
         Step step;
         if (!text.empty() && text.front() == '+') {
             if (!ParsePause(text, &step.pauseMs)) {
                 *error = "malformed pause \"" + text + "\": write a pause as +1.5s (seconds)";
                 return false;
             }
-            name += "-" + text.substr(1);
+            parts.push_back(text.substr(1));
         } else if (text == "CLOSE") {
             *error = "CLOSE is pressed after the last step anyway; " + program->name +
                      "'s buttons are " + buttons;
             return false;
         } else if (program->FindButton(text) != nullptr) {
             step.button = text;
-            name += "-" + text;
+            parts.push_back(text);
             ++presses;
         } else {
             *error = program->name + " has no button \"" + text + "\"; its buttons are " + buttons;
@@ -135,7 +212,7 @@ bool ParseCommandLine(const std::vector<std::string>& given, CommandLine* line,
         *error = "no button among the steps; " + program->name + "'s buttons are " + buttons;
         return false;
     }
-    if (line->folder.empty()) line->folder = name;
+    if (line->folder.empty()) line->folder = RecordingName(parts);
     return true;
 }
 

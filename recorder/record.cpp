@@ -2,18 +2,26 @@
 // happened, from the threads' own log, and what its panes showed.
 //
 //   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>...
+//   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] --schedule FILE <Program>
 //
-// (command_line.h says each part.) A step is a button's caption, pressed as BM_CLICK does, or a
-// pause such as +1.5s; the steps are checked against the program table as ./record checks them,
-// with the same words and exit code 2. The program
-// logs into <folder>/events.live (THREAD_DEMO_EVENTS); every pane is sampled about every
-// millisecond from before the first press until the log says that every writer has ended (or,
-// for a press whose writers may never end, until the last step); then CLOSE is pressed, and the
-// program is killed only should it not end. The folder gets events.log (the log, as long as what
-// was logged), samples.tsv (the samples), trace.json and the chart's data files
-// (chart-data/*.dat, for chart.gp) and replay.html, the run's replay page, which is then opened in
-// the default browser unless --no-open says not to. Every sampled text is checked against the log
-// (sample_check.h). Progress goes to stdout, one line each; errors to stderr.
+// (command_line.h says each part; --help prints the usage.) A step is a button's caption,
+// pressed as BM_CLICK does, or a pause such as +1.5s; the steps are checked against the program
+// table as ./record checks them, with the same words and exit code 2. The program logs into
+// <folder>\events.live (THREAD_DEMO_EVENTS), which goes once the run is over; every pane is
+// sampled about every millisecond from before the first press until the log says that every
+// writer has ended (for a press whose writers may never end, until the last step; for writers
+// that store no letter and end no pass for 5 s after it, a livelock, until then); then CLOSE is
+// pressed, and the program is killed only should it not end. The folder gets events.log (the
+// log, as long as what was logged), samples.tsv (the samples), trace.json and the chart's data
+// files (chart-data\*.dat, for chart.gp) and replay.html, the run's replay page, which is then
+// opened in the default browser unless --no-open says not to (without a browser, a line says
+// where it is). Every sampled text is checked against the log (sample_check.h). Progress goes to
+// stdout, one line each; errors to stderr. A failure leaves no empty folder behind.
+//
+// With --schedule, the recorder presses nothing: the program plays the schedule FILE in step mode
+// (Program.exe /step FILE), presses included, and the run is over once it has no line left and
+// every thread waits for the learner, or, after a last line `free`, as a free run ends
+// (schedule_file.h). Threads still ready or blocked then are told as left waiting.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
 // taken, the writers did not finish, the program did not end, or a sample contradicts the log;
@@ -49,6 +57,9 @@ using recorder::Step;
 
 // How long the writers may take after the last step; a pass takes about 3 s.
 constexpr double kFinishBoundMs = 120000;
+// After the last step, a run in which no letter is stored and no pass ends for this long is cut
+// there: its writers only wait and retry (a livelock) or wait for ever, and will go on so.
+constexpr double kStillMs = 5000;
 // How often the log is read to see whether the writers have ended.
 constexpr double kLogCheckMs = 20;
 // Sampling goes on this long after the last writer has ended: its last text is already in the
@@ -159,7 +170,8 @@ public:
     // Performs the steps and samples until the writers have finished; false, with *error,
     // when a click was not taken or the writers did not finish in time.
     bool Run(const std::vector<int>& paneIds, std::string* error) {
-        m_dueMs = NowMs() + kLeadInMs;
+        // A schedule is played from the program's start: there is no lead-in to wait for.
+        m_dueMs = m_schedule != nullptr ? 0 : NowMs() + kLeadInMs;
         bool done = SamplePanes(
             m_demo, paneIds, [&](const Snapshot& now, double) { return Visit(now, NowMs()); },
             1e12);
@@ -170,6 +182,8 @@ public:
 
     const std::vector<Sample>& Samples() const { return m_samples; }
     int Presses() const { return m_presses; }
+    // Whether the run was cut, its writers still at work but getting nowhere.
+    bool Cut() const { return m_cut; }
 
 private:
     // ms: once the panes have been read.
@@ -229,6 +243,22 @@ private:
             Say("the writers have finished, " +
                 Seconds(log.lastMs - (log.presses.empty() ? ms : log.presses.front().ms)) +
                 " after the first press");
+            return false;
+        }
+        // A reader's cells count as its letters: its pass is its reading.
+        size_t progress = 0;
+        for (const recorder::LoggedWriter& writer : log.writers) {
+            progress += writer.stores.size() + (writer.endMs >= 0 ? 1 : 0);
+            for (const recorder::LoggedRead& read : writer.reads) progress += read.cells.size();
+        }
+        if (progress != m_progress || m_progressMs < m_lastStepMs) {
+            m_progress = progress;
+            m_progressMs = ms;
+        } else if (handled && ms - m_progressMs >= kStillMs) {
+            m_settledMs = ms;
+            m_cut = true;
+            Say("no letter stored and no pass ended for " + Seconds(kStillMs) +
+                ": the writers get nowhere (a livelock or a deadlock), so the run ends here");
         }
         return false;
     }
@@ -285,6 +315,9 @@ private:
     double m_lastStepMs = 0;
     double m_checkedMs = 0;
     double m_settledMs = -1;
+    size_t m_progress = 0;     // letters stored or read and passes ended, as the log had them last
+    double m_progressMs = -1;  // when that last changed (or the last step, if later)
+    bool m_cut = false;
     const recorder::ScheduleFile* m_schedule = nullptr;
     std::vector<Sample> m_samples;
     std::string m_error;
@@ -358,26 +391,55 @@ std::string ProgramBeside(const std::string& program) {
     return folder.substr(0, folder.find_last_of("\\/") + 1) + program + ".exe";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Lines end in \n, as the scripts that read them expect.
-    _setmode(_fileno(stdout), _O_BINARY);
-    recorder::CommandLine line;
-    std::string lineError;
-    if (!recorder::ParseCommandLine({argv + 1, argv + argc}, &line, &lineError)) {
-        std::fprintf(stderr, "record: %s\n", lineError.c_str());
-        return 2;
+// The path with Windows's separator throughout, as a console user reads paths.
+std::string WindowsPath(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = '\\';
     }
-    const std::string& folder = line.folder;
-    ::CreateDirectoryA(folder.c_str(), nullptr);  // as a console user names a new one
+    return path;
+}
+
+// The recording's folder, made unless it is there. Once the run is over it holds only the
+// recording: the live log goes, and a folder made here that a failure left empty goes too.
+class RecordingFolder {
+public:
+    explicit RecordingFolder(const std::string& path)
+        : m_path(WindowsPath(path)), m_made(::CreateDirectoryA(m_path.c_str(), nullptr) != 0) {}
+    ~RecordingFolder() {
+        if (!m_live.empty()) ::DeleteFileA(m_live.c_str());
+        if (m_made && !m_complete) {
+            ::RemoveDirectoryA(File("chart-data").c_str());  // each only when empty
+            ::RemoveDirectoryA(m_path.c_str());
+        }
+    }
+    RecordingFolder(const RecordingFolder&) = delete;
+    RecordingFolder& operator=(const RecordingFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "\\" + name; }
+    // The log the program writes while it runs, by its full path; empty when the path is too
+    // long to be one.
+    std::string Live() {
+        char live[MAX_PATH];
+        DWORD length = ::GetFullPathNameA(File("events.live").c_str(), sizeof live, live, nullptr);
+        if (length > 0 && length < sizeof live) m_live = live;
+        return m_live;
+    }
+    void Complete() { m_complete = true; }
+
+private:
+    std::string m_path;
+    bool m_made;
+    std::string m_live;
+    bool m_complete = false;
+};
+
+// Runs the program, performs the steps and writes the recording into the folder; the exit code.
+int Record(const recorder::CommandLine& line, RecordingFolder* folder) {
     const std::vector<Step>& steps = line.steps;
-
-    char live[MAX_PATH];
-    if (::GetFullPathNameA((folder + "/events.live").c_str(), sizeof live, live, nullptr) == 0) {
-        return Fail("cannot name the log file in " + folder);
-    }
-    ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live);
+    const std::string live = folder->Live();
+    if (live.empty()) return Fail("the path of the log file in " + folder->Path() + " is too long");
+    ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live.c_str());
     // A schedule is the program's to play: it is started in step mode with the file.
     recorder::ScheduleFile schedule;
     std::string arguments;
@@ -430,7 +492,8 @@ int main(int argc, char** argv) {
     // A writer that never ends by design is beyond stopping: the program ends after a second
     // with the exit code that says so.
     constexpr DWORD kWritersNotStoppedExitCode = 3;
-    if (exitCode == kWritersNotStoppedExitCode && (endless || !line.schedule.empty())) {
+    if (exitCode == kWritersNotStoppedExitCode &&
+        (endless || recording.Cut() || !line.schedule.empty())) {
         Say(demo.Caption() + " ended with exit code 3: writers that never end could not stop");
     } else if (exitCode != 0) {
         return Fail(demo.Caption() + " ended with exit code " + std::to_string(exitCode));
@@ -454,10 +517,10 @@ int main(int argc, char** argv) {
     }
     TellStory(run);
 
-    std::string log = folder + "/events.log";
+    std::string log = folder->File("events.log");
     if (!WriteFile(log, logView.Used())) return Fail("cannot write " + log);
     Say("wrote " + log);
-    std::string samples = folder + "/samples.tsv";
+    std::string samples = folder->File("samples.tsv");
     if (!WriteFile(samples, SamplesTsv(run.samples, run.OriginMs(), int(paneIds.size())))) {
         return Fail("cannot write " + samples);
     }
@@ -466,21 +529,43 @@ int main(int argc, char** argv) {
     if (!impossible.empty()) return Fail("a sample contradicts the event log: " + impossible);
     Say("checked " + std::to_string(run.samples.size()) +
         " samples: every text is possible by the event log");
-    std::string trace = folder + "/trace.json";
+    std::string trace = folder->File("trace.json");
     if (!WriteFile(trace, recorder::TraceJson(run))) return Fail("cannot write " + trace);
     Say("wrote " + trace);
-    std::string data = folder + "/chart-data";
+    std::string data = folder->File("chart-data");
     ::CreateDirectoryA(data.c_str(), nullptr);
     for (const auto& [name, content] : recorder::ChartFiles(run)) {
-        if (!WriteFile(data + "/" + name, content))
-            return Fail("cannot write " + data + "/" + name);
+        if (!WriteFile(data + "\\" + name, content))
+            return Fail("cannot write " + data + "\\" + name);
     }
-    Say("wrote " + data + "/*.dat");
+    Say("wrote " + data + "\\*.dat");
     std::string replayError;
-    std::string page = recorder::WriteReplayPage(folder, run.log, programs::Named(line.program),
-                                                 line.title, &replayError);
+    std::string page = recorder::WriteReplayPage(
+        folder->Path(), run.log, programs::Named(line.program), line.title, &replayError);
     if (page.empty()) return Fail(replayError);
     Say("wrote " + page);
-    if (line.open && !recorder::OpenInBrowser(page, &replayError)) return Fail(replayError);
+    folder->Complete();
+    // The recording is complete without a browser: the page is there to open.
+    if (line.open && !recorder::OpenInBrowser(page, &replayError)) Say(replayError);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Lines end in \n, as the scripts that read them expect.
+    _setmode(_fileno(stdout), _O_BINARY);
+    recorder::CommandLine line;
+    std::string lineError;
+    if (!recorder::ParseCommandLine({argv + 1, argv + argc}, &line, &lineError)) {
+        std::fprintf(stderr, "record: %s\n", lineError.c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(recorder::HelpText().c_str(), stdout);
+        return 0;
+    }
+    // The folder outlives the program and its log, so that it can remove what they leave.
+    RecordingFolder folder(line.folder);
+    return Record(line, &folder);
 }

@@ -35,9 +35,7 @@ std::string WriteReplayPage(const std::string& folder, const RunLog& log,
         *error = "record.exe holds no replay page template";
         return "";
     }
-    // The separator the folder's name already uses: ./record's are Linux paths.
-    std::string path =
-        folder + (folder.find('/') != std::string::npos ? "/" : "\\") + "replay.html";
+    std::string path = folder + "\\replay.html";
     std::ofstream out(path, std::ios::binary);
     out << page;
     if (!out.flush()) {
@@ -52,7 +50,10 @@ bool OpenInBrowser(const std::string& path, std::string* error) {
     auto result = reinterpret_cast<INT_PTR>(
         ::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32) return true;
-    *error = "cannot open " + path + " in a browser (ShellExecute: " + std::to_string(result) + ")";
+    char full[MAX_PATH];
+    DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    *error = "no browser could be opened (ShellExecute: " + std::to_string(result) +
+             "): the replay page is " + (length > 0 && length < sizeof full ? full : path);
     return false;
 }
 

@@ -10,7 +10,7 @@
 
 namespace recorder {
 
-// Writes folder/replay.html for the run the log tells; returns the page's path, or "" with
+// Writes folder\replay.html for the run the log tells; returns the page's path, or "" with
 // *error when it could not.
 std::string WriteReplayPage(const std::string& folder, const RunLog& log,
                             const programs::Program& program, const std::string& title,
@@ -22,8 +22,8 @@ std::string ReplayTemplate();
 // Thread/programs.json's colours, letter to colour, as JSON.
 std::string ReplayColours();
 
-// Opens the file in the program the user's system opens .html files with; false, with *error,
-// when it could not.
+// Opens the file in the program the user's system opens .html files with; false, with *error
+// saying that none could and where the page is, when it could not.
 bool OpenInBrowser(const std::string& path, std::string* error);
 
 }  // namespace recorder

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "event_log_file.h"
+
 namespace eventlog {
 namespace {
 
@@ -9,33 +13,59 @@ namespace {
 // sized at once; what is never written stays zero (and, on most file systems, takes no space).
 constexpr std::size_t kLogBytes = kHeaderBytes + (std::size_t(1) << 20) * kRecordBytes;
 
-// Maps the file that THREAD_DEMO_EVENTS names, emptied, and lays out a new log in it; null when
-// the variable is unset or the file cannot be made. The file and its mapping stay open until the
-// process ends: the system then writes what the mapping holds, also when the process is killed.
+// The program's file name, e.g. "Mutex.exe"; empty when it cannot be had.
+std::string ProgramName() {
+    char program[MAX_PATH];
+    DWORD length = ::GetModuleFileNameA(nullptr, program, sizeof program);
+    const char* name = program;
+    for (DWORD i = 0; i < length; ++i) {
+        if (program[i] == '\\' || program[i] == '/') name = program + i + 1;
+    }
+    return std::string(name, static_cast<const char*>(program) + length);
+}
+
+// Why the program runs without its log, in one line: on its standard error (which Wine shows,
+// and a console on Windows can redirect) and to a debugger.
+void SayNoLog(const std::string& program, const std::string& why) {
+    std::string line = program + " runs without its event log: " + why + "\n";
+    ::OutputDebugStringA(line.c_str());
+    HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error != nullptr && error != INVALID_HANDLE_VALUE) {
+        ::WriteFile(error, line.data(), DWORD(line.size()), &written, nullptr);
+    }
+}
+
+// A new log in the file that THREAD_DEMO_EVENTS names (event_log_file.h); null when the variable
+// is unset, or, said in a line, when the file cannot be the log. The file and its mapping stay
+// open until the process ends: the system then writes what the mapping holds, also when the
+// process is killed.
 Appender* OpenFromEnvironment() {
     char path[MAX_PATH];
+    ::SetLastError(ERROR_SUCCESS);
     DWORD length = ::GetEnvironmentVariableA("THREAD_DEMO_EVENTS", path, sizeof path);
-    if (length == 0 || length >= sizeof path) return nullptr;
-    HANDLE file =
-        ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    HANDLE mapping =
-        ::CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, DWORD(kLogBytes), nullptr);
-    if (mapping == nullptr) return nullptr;
-    void* view = ::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kLogBytes);
-    if (view == nullptr) return nullptr;
+    if (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+    const std::string program = ProgramName();
+    if (length == 0) {
+        SayNoLog(program, "THREAD_DEMO_EVENTS is empty");
+        return nullptr;
+    }
+    if (length >= sizeof path) {
+        SayNoLog(program, "THREAD_DEMO_EVENTS is longer than a file's name may be (" +
+                              std::to_string(MAX_PATH - 1) + " characters)");
+        return nullptr;
+    }
+    std::string why;
+    void* view = MapNewLogFile(path, kLogBytes, &why);
+    if (view == nullptr) {
+        SayNoLog(program, "THREAD_DEMO_EVENTS names " + std::string(path) + ", which " + why);
+        return nullptr;
+    }
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
     static Appender appender(view, kLogBytes, uint64_t(frequency.QuadPart));
-    char program[MAX_PATH];
-    DWORD nameLength = ::GetModuleFileNameA(nullptr, program, sizeof program);
-    const char* name = program;
-    for (DWORD i = 0; i < nameLength; ++i) {
-        if (program[i] == '\\' || program[i] == '/') name = program + i + 1;
-    }
     appender.Append(Kind::kOpen, ::GetCurrentThreadId(), Ticks(), ::GetCurrentProcessId());
-    appender.AppendText(::GetCurrentThreadId(), nameLength > 0 ? name : "");
+    appender.AppendText(::GetCurrentThreadId(), program.c_str());
     return &appender;
 }
 

@@ -1,8 +1,10 @@
 // The program's event log: off unless the environment variable THREAD_DEMO_EVENTS names a file
 // when the program starts. Then every event below is appended, with the performance counter's
 // time and the calling thread's id, to that file, mapped into memory (event_log_format.h has the
-// format), so that nothing logged is lost however the process ends. Off, each call is one
-// predictable branch on a pointer that stays null.
+// format), so that nothing logged is lost however the process ends. The file is made new; one
+// already there is replaced only when it is an earlier log or empty (event_log_file.h). When the
+// log cannot be had, the program says why in one line on its standard error and to a debugger,
+// and runs without it. Off, each call is one predictable branch on a pointer that stays null.
 //
 // The shared code logs what every program does: the dialog shell its button clicks, REFRESH and
 // the close; the writer binding each writer's start, letters, display steps and end. What a

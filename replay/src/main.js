@@ -7,7 +7,7 @@ import { paneHistories, textAt, CELLS } from './panes.js';
 import { eventLines } from './words.js';
 import { handOvers } from './predict.js';
 import { letterColours, cellColour } from './colours.js';
-import { drawTimeline } from './timeline.js';
+import { drawTimeline, TIMED_OUT } from './timeline.js';
 import { list, seconds } from './grammar.js';
 import { scheduledWords } from './schedule.js';
 
@@ -56,6 +56,9 @@ run.program.panes.forEach((pane, index) => {
 const background = run.program.background;
 if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
 key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:repeating-linear-gradient(45deg,#777 0 2px,#fff 2px 6px)' }), 'waiting, from the thread\'s start'));
+if (run.writers.some((w) => w.waits.some((wait) => wait.timedOut))) {
+  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${TIMED_OUT}` }), 'a wait that timed out'));
+}
 key.append(element('li', { textContent: '→ a hand-over: the release that let a waiting writer go; dashed: a press' }));
 if (run.schedule) key.append(element('li', { textContent: '◆ a choice of the person who scheduled the run: on the row of the thread it let go, at the top for a press' }));
 

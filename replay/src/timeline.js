@@ -1,6 +1,7 @@
 // The timeline: one lane per pane, each writer's pass on it (waiting hatched from its thread's
-// start, then writing in its letter's colour, labelled with its press), the presses as dashed
-// lines, the hand-overs as arrows from a release to the pass it let begin, and the cursor.
+// start, each wait that timed out marked on it, so that retries show one after another; then
+// writing in its letter's colour, labelled with its press), the presses as dashed lines, the
+// hand-overs as arrows from a release to the pass it let begin, and the cursor.
 
 import { select, pointer } from 'd3-selection';
 import { scaleLinear } from 'd3-scale';
@@ -14,6 +15,8 @@ const RIGHT = 15;
 const TOP = 22;
 const ROW = 20;
 const LANE_GAP = 8;
+// A wait that timed out, as the chart draws it.
+export const TIMED_OUT = '#c0392b';
 
 // Passes that overlap in one lane go on rows of their own, so that each is seen whole.
 function rows(writers, end) {
@@ -68,6 +71,10 @@ export function drawTimeline(svgElement, run, colours, onSeek) {
       g.append('rect').attr('class', 'waiting').attr('x', x(writer.start)).attr('y', rowY(writer))
         .attr('width', Math.max(1, x(waitedUntil) - x(writer.start))).attr('height', ROW - 4)
         .attr('fill', 'url(#hatch)').attr('stroke', '#999');
+      for (const wait of writer.waits.filter((w) => w.timedOut)) {
+        g.append('rect').attr('class', 'timed-out').attr('x', x(wait.begin)).attr('y', rowY(writer) + 3)
+          .attr('width', Math.max(1, x(wait.end) - x(wait.begin))).attr('height', ROW - 10).attr('fill', TIMED_OUT);
+      }
     }
     if (writer.firstCell !== null) {
       g.append('rect').attr('class', 'writing').attr('x', x(writer.firstCell)).attr('y', rowY(writer))

@@ -48,6 +48,8 @@ function facts(run) {
   }
   for (const fact of deadlocks(run)) add(fact);
   for (const fact of choiceFacts(run)) add(fact);
+  const stuck = livelock(run);
+  if (stuck) add(stuck);
   if (run.close !== null) {
     const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.letter);
     add({ t: run.close, kind: 'close', waiting, rank: 7 });
@@ -99,7 +101,8 @@ function deadlocks(run) {
     for (const r of writer.releases) if (r.t <= t && r.object === object) held = false;
     return held;
   };
-  const waitingAt = (writer, t) => writer.waits.find((w) => w.begin <= t && (w.end === null || w.end > t + MOMENT_US));
+  // A wait with a time limit ends by itself: backing off is no deadlock.
+  const waitingAt = (writer, t) => writer.waits.find((w) => !w.timedOut && w.begin <= t && (w.end === null || w.end > t + MOMENT_US));
   for (const writer of run.writers) {
     for (const wait of writer.waits) {
       const t = wait.begin;
@@ -127,6 +130,20 @@ function deadlocks(run) {
     }
   }
   return found;
+}
+
+// A livelock: writers that store no letter and whose waits time out, as they try again in turn,
+// after the last press and the last letter stored. Told once, at the first such retry, as "W and D
+// time out and try again in turn, and no pane fills: a livelock".
+function livelock(run) {
+  const lastPress = Math.max(...run.presses.map((p) => p.t));
+  const lastStore = Math.max(-Infinity, ...run.writers.map((w) => (w.stores.length ? w.stores[w.stores.length - 1].t : -Infinity)));
+  const since = Math.max(lastPress, lastStore);
+  const retrying = run.writers.filter((w) => !w.stores.length && w.waits.some((wait) => wait.timedOut && wait.end > since));
+  if (retrying.length < 2) return null;
+  const t = Math.min(...retrying.map((w) => w.waits.find((wait) => wait.timedOut && wait.end > since).end));
+  const letters = [...new Set(retrying.map((w) => w.letter))];
+  return { t, kind: 'livelock', text: `${list(letters)} time out and try again in turn, and no pane fills: a livelock`, rank: 8 };
 }
 
 // Facts of one kind about one thing, said of all their writers at once: "O and T hold ...".
@@ -168,7 +185,7 @@ function clauseText(clause, previous) {
       return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
     }
     case 'done': return `${who} ${verb('be', n)} done`;
-    case 'deadlock': case 'torn': case 'choice': case 'left': return clause.text;
+    case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
       return `CLOSE pressed: the program ends${waiting}`;
@@ -196,7 +213,7 @@ export function eventLines(run) {
     group = [];
   };
   for (const fact of facts(run)) {
-    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'torn' || kind === 'left';
+    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'livelock' || kind === 'torn' || kind === 'left';
     // A learner's choice begins a line, which tells what it let happen.
     const begins = fact.kind === 'choice';
     if (group.length && (alone(fact.kind) || begins || alone(group[0].kind) || fact.t - group[0].t > MOMENT_US)) flush();

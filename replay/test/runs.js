@@ -1,7 +1,8 @@
 // The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
-// START, a run with no writers, a Deadlock CROSSED, a ReadWrite NONE (torn reads) and a
-// Broadcast AUTO that a SIGNAL lets one writer of go.
+// START, a run with no writers, a Deadlock CROSSED, a Deadlock BACKOFF pressed twice (a
+// livelock), a ReadWrite NONE (torn reads) and a Broadcast AUTO that a SIGNAL lets one writer of
+// go.
 import { makeRun, PACE } from './make-run.js';
 import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
 
@@ -146,4 +147,32 @@ export const broadcastAutoSignal = makeRun({
       waits: [{ begin: 310, end: null, objects: [0] }] },
   ],
   close: ms(4000),
+});
+
+// BACKOFF pressed twice: the two W share A, the two D share B, and each holder of one waits 50 ms
+// for the other, times out, gives its first back to its twin and tries again, in turn, until the
+// close; no letter is stored.
+function backingOff(letter, pane, press, start, first, second) {
+  const waits = [];
+  const releases = [];
+  // Each round of 300 ms: the first mutex (held from round's start + 10 ms), then 50 ms for the
+  // second, timed out; released; again half a round later for the twin.
+  for (let round = 0; round < 5; ++round) {
+    const t = start + round * 300000 + (press - 1) * 150000;
+    waits.push({ begin: t, end: t + 10000, objects: [first] });
+    waits.push({ begin: t + 100000, end: t + 150000, timedOut: true, objects: [second] });
+    releases.push({ t: t + 150000, object: first });
+  }
+  // Given up at the stop request, as the program closes.
+  waits.push({ begin: start + 1500000 + (press - 1) * 150000, end: null, objects: [first] });
+  return { letter, pane, press, start, firstStore: null, end: ms(2000) + 500, waits, releases };
+}
+export const deadlockBackoffTwice = makeRun({
+  facts: DEADLOCK, title: 'Deadlock BACKOFF +0.05s BACKOFF +2s', presses: [[0, 'BACKOFF'], [ms(50), 'BACKOFF']],
+  objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    backingOff('W', 'top', 1, 100, 0, 1), backingOff('D', 'bottom', 1, 200, 1, 0),
+    backingOff('W', 'top', 2, ms(50) + 100, 0, 1), backingOff('D', 'bottom', 2, ms(50) + 200, 1, 0),
+  ],
+  close: ms(2000),
 });

@@ -146,3 +146,17 @@ test('each question comes before what it asks about is worded', () => {
 test('seconds are shown to three figures, three decimals below a second', () => {
   assert.deepEqual([0, 1000, 999499, 2812345, 12345678].map(seconds), ['0.000 s', '0.001 s', '0.999 s', '2.81 s', '12.3 s']);
 });
+
+test('a livelock is told once, as one, and not as a deadlock', () => {
+  const lines = eventLines(decodeRun(runs.deadlockBackoffTwice)).map((l) => l.text);
+  assert.deepEqual(lines.filter((text) => text.endsWith('a livelock')),
+    ['W and D time out and try again in turn, and no pane fills: a livelock']);
+  assert.deepEqual(lines.filter((text) => text.includes('deadlock')), []);
+  // The retries, one after another, and no pass.
+  assert.ok(lines.filter((text) => /stops? waiting for/.test(text)).length >= 5, lines.join('\n'));
+  assert.deepEqual(lines.filter((text) => / writes?\b| done/.test(text)), []);
+});
+
+test('a deadlock is no livelock', () => {
+  assert.deepEqual(eventLines(decodeRun(runs.deadlockCrossed)).filter((l) => l.text.includes('livelock')), []);
+});

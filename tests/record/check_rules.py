@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""check_rules.py TABLE TRACE.json PROGRAM STEP...: checks a recorded run's trace against what the
-program guarantees for every run of its presses (its row of the program table TABLE,
+"""check_rules.py [--cut] TABLE TRACE.json PROGRAM STEP...: checks a recorded run's trace against
+what the program guarantees for every run of its presses (its row of the program table TABLE,
 Thread/programs.json), however the threads are scheduled:
 
   - every press of a button that starts writers has all of them, in their panes, each with one
     pass (256 letters, or a reader's reading) lasting at least its 255 pauses, unless the press
-    may never end (endless: the recording stopped at its last step);
+    may never end (endless: the recording stopped at its last step); in a run that the recorder
+    cut (--cut: its writers got nowhere for a while), none of them has a pass, and the waits of
+    some timed out after the last press (a livelock), or some never returned (a deadlock);
   - a writer whose role waits for something has a waiting slice, for what the table says; one
     that waits for nothing has none;
   - at most at_once of a press's writers write at once (of every press of the button, when the
@@ -15,7 +17,8 @@ Thread/programs.json), however the threads are scheduled:
   - where a press creates what its writers wait on (own_objects), they wait only for their own
     press's objects, and no writer releases another press's: each click's semaphore or events
     reach exactly that click's writers;
-  - every hand-over ends where a slice (the letters, a reading, the next wait) begins.
+  - every hand-over ends where a slice (the letters, a reading, the next wait) begins (in a cut
+    run, but one after the writer's last slice, whose next the cut forestalled).
 
 The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
 import json
@@ -49,7 +52,7 @@ def most_at_once(spans):
     return most
 
 
-def main(table, path, program, steps):
+def main(table, path, program, steps, cut):
     events = json.load(open(path))["traceEvents"]
     facts = press_facts(table, program)
     names = {e["tid"]: e["args"]["name"] for e in events
@@ -68,6 +71,17 @@ def main(table, path, program, steps):
     if captions != expected:
         fail(f"the presses were {captions}, not {expected}")
 
+    last_press = max(p["ts"] for p in presses if p["args"]["caption"] != "CLOSE")
+    if cut:
+        # Nothing was stored, then: any letter would have started a pass.
+        for w in writers.values():
+            if w["slices"].get("writing") or w["slices"].get("reading"):
+                fail(f"{w['letter']} of #{w['press']} made a pass in a run that got nowhere")
+        stuck = [e for w in writers.values() for _, _, e in w["slices"].get("waiting", [])
+                 if e["args"].get("ended") is False
+                 or (e["args"].get("timed_out") and e["ts"] > last_press)]
+        if not stuck:
+            fail("the run was cut, but no wait timed out after the last press or never returned")
     for press in presses:
         number, caption = press["args"]["press"], press["args"]["caption"]
         if caption not in facts:
@@ -88,8 +102,8 @@ def main(table, path, program, steps):
                     fail(f"{who} waited for \"{e['args']['what']}\", not in \"{waits}\"")
             if not waits and w["slices"].get("waiting"):
                 fail(f"{who} waits for nothing but has a waiting slice")
-            if rules.get("endless"):
-                continue  # its writers may never write; the recording stopped at its last step
+            if rules.get("endless") or cut:
+                continue  # its writers may never write; the recording stopped before they did
             # A reader's pass is its reading, over 256 cells with a pause after each.
             passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
             if len(passes) != 1:
@@ -151,10 +165,15 @@ def main(table, path, program, steps):
         target = writers.get(f["tid"])
         begins = [a for name in ("writing", "reading", "waiting")
                   for a, _, _ in (target or {"slices": {}})["slices"].get(name, [])]
+        # In a cut run, one that let a writer go just before the end may have had nothing begin.
+        if cut and all(a < f["ts"] for a in begins):
+            continue
         if not any(abs(a - f["ts"]) < 0.001 for a in begins):
             fail(f"a hand-over at {f['ts']} begins no slice")
     print(f"rules: {len(presses)} presses, {len(writers)} writers, {len(flows)} hand-overs: ok")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])
+    cut = sys.argv[1] == "--cut"
+    args = sys.argv[2:] if cut else sys.argv[1:]
+    main(args[0], args[1], args[2], args[3:], cut)
