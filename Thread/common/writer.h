@@ -38,7 +38,10 @@ struct Win32Writers {
     }
     void Began(char letter) { eventlog::WriterBegins(letter); }
     void Storing(int cell) { eventlog::Storing(cell); }
-    void Ended() { eventlog::WriterEnds(); }
+    void Ended() {
+        eventlog::WriterEnds();
+        if (stepmode::On()) stepmode::ThreadEnds();
+    }
     void ReadingBegins() { eventlog::ReadingBegins(&g_buffer, "the buffer"); }
     void CellRead(int cell, char letter) { eventlog::CellRead(cell, letter); }
     void ReadingEnds() { eventlog::ReadingEnds(); }

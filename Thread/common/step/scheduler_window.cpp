@@ -129,6 +129,7 @@ private:
         int slot = -1;
         int takenBefore = 0;
         bool interrupted = false;  // a press cut the run short
+        bool wasBlocked = false;
     } m_action;
 };
 
@@ -229,6 +230,7 @@ void Scheduler::LoadSchedule() {
 
 void Scheduler::PlayError(int line, const std::string& why) {
     m_playing = false;
+    m_playedOut = m_fromFile;  // no line of the file is left to play
     m_toPlay.clear();
     Say("Line " + std::to_string(line) + " cannot be taken: " + why +
         ". The run goes on in step mode from here: it is yours.");
@@ -266,7 +268,12 @@ void Scheduler::FinishAction() {
     int steps = thread.taken - m_action.takenBefore;
     Choice done = m_action.choice;
     if (steps == 0) {
-        if (!m_action.interrupted) {
+        // A first try that the object refused is a choice of its own: it leaves the thread
+        // blocked. Another try refused changes nothing, and is not kept.
+        if (!m_action.wasBlocked && thread.state == State::kBlocked) {
+            Record(done);
+            Say(thread.Name() + " is blocked: " + thread.why + ".");
+        } else if (!m_action.interrupted) {
             Say(thread.Name() + " is still blocked: " + thread.why + ".");
             if (m_playing) PlayError(m_playLine, thread.Name() + " is blocked: " + thread.why);
         }
@@ -397,7 +404,8 @@ bool Scheduler::Act(Choice choice, std::string* why) {
     }
     LogChoice(choice);
     m_heldLogged = false;
-    m_action = Action{true, choice, slot, thread.taken, false};
+    m_action = Action{true, choice, slot, thread.taken, false,
+                      thread.state == State::kBlocked};
     Say("");
     switch (choice.kind) {
         case Choice::Kind::kRun:
@@ -551,7 +559,8 @@ std::string Scheduler::BlockedWords() const {
         words += (first ? "" : "; ") + thread.Name() + " " + thread.why;
         first = false;
     }
-    return words + ". Nothing holds what they wait for: a press can free them.";
+    return words + ". This is no deadlock: no thread holds an event or a unit that they wait "
+                   "for, and a press can free them.";
 }
 
 void Scheduler::Refresh() {

@@ -131,6 +131,11 @@ void StopBeforeCell(bool read, int cell) {
     g_mode->gate.Stop(slot, 0, step);
 }
 
+void ThreadEnds() {
+    int slot = SlotOfCallingThread();
+    if (slot >= 0) g_mode->gate.Done(slot);
+}
+
 bool ScheduledThread() { return SlotOfCallingThread() >= 0; }
 
 void RunFreely() {

@@ -77,6 +77,9 @@ inline void BeforeRelease(uint64_t object, const std::string& words) {
     if (g_mode) StopBeforeRelease(object, words);
 }
 
+// A writer's or reader's routine is done. Its thread.
+void ThreadEnds();
+
 // Whether the calling thread stops at its gates: a writer or reader started in step mode.
 bool ScheduledThread();
 inline bool Scheduled() { return g_mode && ScheduledThread(); }
