@@ -294,10 +294,12 @@ private:
                     " after the first press: every thread waits for a learner who is not there");
                 break;
             case recorder::ScheduledProgress::kFreeRunOver:
-                Say(m_endless
-                        ? "stopping after free: these writers may never end"
-                        : "the writers have finished, " + Seconds(log.lastMs - log.OriginMs()) +
-                              " after the first press");
+                Say(log.WritersEnded()
+                        ? "the writers have finished, " + Seconds(log.lastMs - log.OriginMs()) +
+                              " after the first press"
+                        : "stopping after free: these writers may never end, and have got "
+                          "nowhere for " +
+                              Seconds(recorder::kEndlessFreeRestMs));
                 break;
         }
         m_settledMs = ms;

@@ -1,5 +1,7 @@
 #include "schedule_file.h"
 
+#include <algorithm>
+
 #include "step/schedule.h"
 
 namespace recorder {
@@ -71,14 +73,21 @@ ScheduledProgress ProgressOf(const RunLog& log, const ScheduleFile& schedule, do
         return held && nowMs - log.helds.back().ms >= kStoppedPlayMs ? ScheduledProgress::kStopped
                                                                      : ScheduledProgress::kPlaying;
     }
-    if (schedule.endless) {
-        return nowMs - free->ms >= kEndlessFreeRestMs ? ScheduledProgress::kFreeRunOver
-                                                      : ScheduledProgress::kPlaying;
-    }
     bool handled = log.presses.size() >= schedule.presses.size();
     for (const LoggedPress& press : log.presses) handled &= press.handledMs >= 0;
-    return handled && log.WritersEnded() ? ScheduledProgress::kFreeRunOver
-                                         : ScheduledProgress::kPlaying;
+    if (handled && log.WritersEnded()) return ScheduledProgress::kFreeRunOver;
+    if (!schedule.endless) return ScheduledProgress::kPlaying;
+    // Writers that may never end: over once none has stored, read or ended for a while.
+    double progressMs = free->ms;
+    for (const LoggedWriter& writer : log.writers) {
+        if (!writer.stores.empty()) progressMs = std::max(progressMs, writer.stores.back().ms);
+        for (const LoggedRead& read : writer.reads) {
+            if (!read.cells.empty()) progressMs = std::max(progressMs, read.cells.back().ms);
+        }
+        progressMs = std::max(progressMs, writer.endMs);
+    }
+    return handled && nowMs - progressMs >= kEndlessFreeRestMs ? ScheduledProgress::kFreeRunOver
+                                                               : ScheduledProgress::kPlaying;
 }
 
 }  // namespace recorder

@@ -32,14 +32,15 @@ std::string ScheduleName(const std::string& path);
 enum class ScheduledProgress {
     kPlaying,      // the schedule still has lines, or its free rest still runs
     kPlayedOut,    // no line left and every thread waits for the learner: nobody is there
-    kFreeRunOver,  // after `free`, as a free run ends: every press handled, every writer ended
+    kFreeRunOver,  // after `free`: every press handled, and every writer ended or, for writers
+                   // that may never end, none stored, read or ended for kEndlessFreeRestMs
     kStopped,      // every thread has waited for the learner a while, with lines left: the
                    // program stopped playing at a line it could not take
 };
 // How long every thread waits, with lines left, before the play is taken to have stopped: a
 // played line follows the held before it at once, and no step of a thread lasts this long.
 constexpr double kStoppedPlayMs = 5000;
-// How long a free rest of presses whose writers may never end is recorded.
+// How long writers that may never end may get nowhere after `free` before the run is over.
 constexpr double kEndlessFreeRestMs = 1000;
 ScheduledProgress ProgressOf(const RunLog& log, const ScheduleFile& schedule, double nowMs);
 

@@ -151,14 +151,15 @@ TEST(ScheduleFile, AfterFreeTheRunEndsAsAFreeRunDoes) {
     EXPECT_EQ(recorder::ProgressOf(log.Decode(), schedule, 1e6), ScheduledProgress::kPlaying);
     log.Add(30, Kind::kWriterEnd, kW);
     EXPECT_EQ(recorder::ProgressOf(log.Decode(), schedule, 30), ScheduledProgress::kFreeRunOver);
-    // Writers that may never end are recorded for a while after `free`.
+    // Writers that may never end are recorded until they get nowhere for a while.
     const ScheduleFile endless{"Deadlock", {"CROSSED"}, true, true};
     LogBuilder crossed;
-    Begun(crossed).Add(4, Kind::kChoice, kUi, 0, 0, "free");
+    Begun(crossed).Add(4, Kind::kChoice, kUi, 0, 0, "free").Letters(5, kW, 3);
     const recorder::RunLog run = crossed.Decode();
-    EXPECT_EQ(recorder::ProgressOf(run, endless, 4 + recorder::kEndlessFreeRestMs - 1),
+    const double lastStore = run.writers[0].stores.back().ms;
+    EXPECT_EQ(recorder::ProgressOf(run, endless, lastStore + recorder::kEndlessFreeRestMs - 1),
               ScheduledProgress::kPlaying);
-    EXPECT_EQ(recorder::ProgressOf(run, endless, 4 + recorder::kEndlessFreeRestMs),
+    EXPECT_EQ(recorder::ProgressOf(run, endless, lastStore + recorder::kEndlessFreeRestMs),
               ScheduledProgress::kFreeRunOver);
 }
 
