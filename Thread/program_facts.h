@@ -18,9 +18,37 @@ struct Pane {
     char letter;  // the letter of every writer that shows in this pane
 };
 
+// One line of a writer's (or reader's) code: the Win32 calls its routine makes, in order, as a
+// free run makes them, and the kind of step the line is.
+struct CodeLine {
+    std::string text;
+    std::string step;  // "start", "wait", "letter", "read", "release", "timeout" (a back-off), "pause"
+    int ms = 0;        // a pause's length
+    int again = -1;    // a loop's end: the line (from 0) that the thread may go back to after it
+};
+
 struct Writer {
     char letter;
     std::string waits;  // what it waits for before its pass, in words; empty: nothing
+    std::vector<CodeLine> code;
+};
+
+// A goal that a learner reaches by scheduling the threads of a press of `button`, and how the
+// scheduler tells that it is reached (step/challenges.h has the kinds of check).
+struct Challenge {
+    std::string id;      // unique in the table
+    std::string button;  // the press the goal is about
+    std::string goal, hint, lesson;
+    std::string impossible;  // the program's rule that rules it out; empty: it can be reached
+    std::string check;       // the kind of check
+    std::vector<std::string> panes;  // places of the panes it reads: "top", "middle", "bottom"
+    std::string pattern;             // pane_matches: what a pane's text must match (ECMAScript)
+    bool all = false;                // pane_matches: every pane given, not just one
+    std::string letters;  // the writers it names, by letter: "H"; "TO" (T, with O's letters)
+    std::string press;    // through_after_presses: the caption of the press that frees writers
+    int count = 0;        // at_once: writers; torn_read: within so many cells; released_before:
+                          // letters; through_after_presses: presses
+    int through = 0;      // through_after_presses: writers through
 };
 
 // The writer of letter `letter` writes only after those of `after` of the same press.
@@ -71,6 +99,7 @@ struct Program {
     std::string see;              // the README's "What you see"
     std::vector<std::vector<std::string>> gallery;  // each experiment's steps
     Bench bench;                                    // not measured when empty
+    std::vector<Challenge> challenges;
     std::string json;                               // the row as the table writes it
 
     // The button of that caption; null if there is none.

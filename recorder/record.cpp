@@ -213,7 +213,8 @@ private:
             m_dueMs = ms;
         }
         if (m_next == m_steps.size()) {
-            Say(m_endless ? "stopping at the last step: these writers may never end"
+            Say(m_endless ? "stopping at the last step: these writers may never end (a pause "
+                            "after it, such as +3s, lets the passes begun finish)"
                           : "waiting for the writers to finish");
             m_lastStepMs = NowMs();
         }

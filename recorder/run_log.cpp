@@ -250,6 +250,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 run.faults.push_back({e.ms, e.text});
                 break;
             case Kind::kText:
+            case Kind::kChallenge:
                 break;
         }
     }

@@ -116,6 +116,10 @@ inline void Choice(const char* line) {
 inline void Held(bool playedOut) {
     if (g_log) Log(Kind::kHeld, 0, playedOut ? 1 : 0);
 }
+// The user-interface thread: a challenge of the table is reached, by its id.
+inline void ChallengeReached(const char* id) {
+    if (g_log) Log(Kind::kChallenge, 0, 0, id);
+}
 // Any thread: an object answered a try otherwise than the scheduler's account expected.
 inline void Fault(const char* words) {
     if (g_log) Log(Kind::kFault, 0, 0, words);

@@ -62,6 +62,8 @@ enum class Kind : uint8_t {
               // a schedule played from a file has no line left, else 0
     kFault,   // a real object answered a try otherwise than the scheduler's account of it
               // expected; text: what each said
+    kChallenge,  // user-interface thread: a challenge of the program's table is reached; text:
+                 // its id
 };
 
 constexpr char kMagic[8] = {'T', 'H', 'R', 'D', 'E', 'V', 'T', '1'};

@@ -90,7 +90,7 @@ test('a step lands on the next event, and back', async () => {
   await page.keyboard.press('ArrowRight');
   assert.equal(await page.evaluate(() => window.__replay.t), next.t);
   assert.equal(await page.textContent('#lines li.current'), next.line);
-  assert.match(next.line, /W releases the mutex; D holds it/);
+  assert.match(next.line, /W #1 releases the mutex; D #1 holds it/);
   await page.keyboard.press('ArrowLeft');
   const previous = [...lines].reverse().find((l) => l.t < next.t);
   assert.equal(await page.evaluate(() => window.__replay.t), previous.t);
@@ -115,7 +115,7 @@ test('predict mode asks before a hand-over and reveals the writer and the reason
   const answer = await page.textContent('#question');
   assert.match(answer, /Right\./);
   assert.match(answer, /Next: D \(bottom pane\)\./);
-  assert.match(answer, /D: it was waiting for the mutex that W has just released\./);
+  assert.match(answer, /D #1: it was waiting for the mutex that W #1 has just released\./);
   await page.click('#question button');
   await page.evaluate(() => window.__replay.advance(10));
   assert.ok((await page.evaluate(() => window.__replay.t)) > stop);

@@ -4,7 +4,7 @@
 
 import { decodeRun, buttonOf } from './run.js';
 import { paneHistories, textAt, CELLS } from './panes.js';
-import { eventLines } from './words.js';
+import { eventLines, cutShort } from './words.js';
 import { handOvers } from './predict.js';
 import { letterColours, cellColour } from './colours.js';
 import { drawTimeline, TIMED_OUT } from './timeline.js';
@@ -47,6 +47,7 @@ for (const caption of pressed) {
   looks.append(element('p', {}, element('strong', { textContent: `${caption}: ` }), button.look));
   if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: `this run: which waiting writer goes first is ${run.schedule ? 'the choice of the person who scheduled it' : "the system's choice"}` }));
 }
+if (cutShort(run)) looks.append(element('p', { className: 'choice-line', textContent: cutShort(run) }));
 const key = $('key');
 run.program.panes.forEach((pane, index) => {
   const reader = run.writers.some((w) => w.paneIndex === index && w.reader);

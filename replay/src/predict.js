@@ -14,7 +14,7 @@ import { chooser } from './schedule.js';
 export function allReleases(run) {
   const all = [];
   for (const writer of run.writers) {
-    for (const r of writer.releases) all.push({ t: r.t, object: r.object, by: writer, who: writer.letter });
+    for (const r of writer.releases) all.push({ t: r.t, object: r.object, by: writer, who: writer.name });
   }
   for (const r of run.releases) all.push({ t: r.t, object: r.object, by: null, who: r.caption });
   return all;
@@ -56,18 +56,18 @@ export function passCause(writer, releases) {
 // that W has just released"), a wait for all of several by what the wait is for.
 function reasonFor(run, writer, why) {
   if (!why.wait) {
-    return `${writer.letter}: it waits for nothing, so it ${writer.reader ? 'reads' : 'writes'} as soon as it starts.`;
+    return `${writer.name}: it waits for nothing, so it ${writer.reader ? 'reads' : 'writes'} as soon as it starts.`;
   }
   const one = why.wait.objects.length === 1;
   const what = one ? run.objects[why.wait.objects[0]].name : waitWords(run, writer, why.wait);
   if (!why.releases.length) {
-    return `${writer.letter}: ${what} was free, so it took it at once.`;
+    return `${writer.name}: ${what} was free, so it took it at once.`;
   }
   const done = release(run.objects[why.releases[0].object].kind).done;
-  if (one) return `${writer.letter}: it was waiting for ${what} that ${why.releases[0].who} has just ${done}.`;
+  if (one) return `${writer.name}: it was waiting for ${what} that ${why.releases[0].who} has just ${done}.`;
   // A wait for all of several objects: the last release let it go.
   const last = why.releases.reduce((a, b) => (b.t > a.t ? b : a));
-  return `${writer.letter}: it was waiting for ${what}, and ${last.who} has just ${done} the last of them.`;
+  return `${writer.name}: it was waiting for ${what}, and ${last.who} has just ${done} the last of them.`;
 }
 
 // Writers that were waiting for one of the same objects when `chosen` were let go, and were not.
@@ -117,15 +117,15 @@ export function handOvers(run) {
       const choice = chosen.some((m) => m.why.wait && buttonOf(run, m.writer.caption)?.choice);
       const others = choice ? rivals(run, chosen, t) : [];
       if (others.length) {
-        const names = [...new Set(others.map((w) => w.letter))];
-        reasons.push(`${chooser(run, t)} chose ${list(chosen.map((m) => m.writer.letter))}; ` +
+        const names = [...new Set(others.map((w) => w.name))];
+        reasons.push(`${chooser(run, t)} chose ${list(chosen.map((m) => m.writer.name))}; ` +
           `${list(names, 'or')} could as well have gone`);
       }
     } else {
       const released = group.filter((m) => m.release);
       const objects = released.map((m) => m.release.object);
       const waiters = stillWaiting(run, objects, t);
-      const waiting = [...new Set(waiters.map((w) => w.writer.letter))];
+      const waiting = [...new Set(waiters.map((w) => w.writer.name))];
       const words = [...new Set(waiters.map((w) => waitWords(run, w.writer, w.wait)))];
       const names = list([...new Set(objects.map((o) => run.objects[o].name))]);
       const what = words.length === 1 && words[0] ? ` for ${words[0]}` : '';

@@ -86,8 +86,62 @@ export function decodeRun(data) {
   let end = close ?? 0;
   for (const writer of writers) end = Math.max(end, writer.end ?? 0, writer.lastShown ?? 0);
   for (const press of presses) end = Math.max(end, press.t);
-  const schedule = decodeSchedule(data.scheduled, writers);
-  return { program: data.program, title: data.title, presses, writers, objects, releases, close, end, schedule };
+  const run = { program: data.program, title: data.title, presses, writers, objects, releases, close, end,
+    schedule: decodeSchedule(data.scheduled, writers) };
+  nameWriters(run);
+  nameOwnObjects(run);
+  return run;
+}
+
+// A writer is named by its letter, or, when the run has several threads of that letter, by its
+// letter and press as the timeline labels it: "W #1", "W #3".
+function nameWriters(run) {
+  const count = new Map();
+  for (const writer of run.writers) count.set(writer.letter, (count.get(writer.letter) || 0) + 1);
+  for (const writer of run.writers) {
+    writer.name = count.get(writer.letter) > 1 ? `${writer.letter} #${writer.press}` : writer.letter;
+  }
+}
+
+// The log calls what a press made for its own writers "this press's ..." ("a unit of this
+// press's semaphore"). The page says "the semaphore"; "O's event" for an event that one writer
+// sets and does not wait for; and "#1 TWO's semaphore" only where two presses' objects of one
+// name could be confused. "this press's O and T" are that press's writers.
+const OWN = "this press's ";
+function nameOwnObjects(run) {
+  const plain = (text) => text.split(OWN).join('the ');
+  // The presses whose words say each plain text, to find the ones two presses share.
+  const pressesOf = new Map();
+  const note = (text, press) => {
+    if (!text.includes(OWN)) return;
+    pressesOf.set(plain(text), (pressesOf.get(plain(text)) || new Set()).add(press));
+  };
+  const owners = run.objects.map((_, o) => {
+    const waiters = run.writers.filter((w) => w.waits.some((wait) => wait.objects.includes(o)));
+    const setters = run.writers.filter((w) => w.releases.some((r) => r.object === o));
+    const byPress = run.releases.find((r) => r.object === o);
+    const press = waiters[0]?.press ?? setters[0]?.press ?? byPress?.press ?? 0;
+    const setter = setters.length === 1 && !waiters.includes(setters[0]) ? setters[0] : null;
+    return { press, setter };
+  });
+  run.objects.forEach((object, o) => note(object.name, owners[o].press));
+  for (const writer of run.writers) for (const wait of writer.waits) note(wait.what, writer.press);
+  const confused = new Set([...pressesOf].filter(([, presses]) => presses.size > 1).map(([text]) => text));
+  // A text about press `press`'s own objects in the page's words.
+  const words = (text, press) => {
+    if (!text.includes(OWN)) return text;
+    const writers = run.writers.filter((w) => w.press === press);
+    const named = text.replace(/this press's ([A-Z](?:(?:, | and )[A-Z])*)\b/g, (_, letters) =>
+      letters.replace(/[A-Z]/g, (letter) => writers.find((w) => w.letter === letter)?.name ?? letter));
+    const caption = run.presses[press - 1]?.caption;
+    return named.split(OWN).join(confused.has(plain(text)) && caption ? `#${press} ${caption}'s ` : 'the ');
+  };
+  run.objects.forEach((object, o) => {
+    const { press, setter } = owners[o];
+    object.name = setter && object.name.startsWith(OWN) ? `${setter.name}'s ${object.name.slice(OWN.length)}`
+      : words(object.name, press);
+  });
+  for (const writer of run.writers) for (const wait of writer.waits) wait.what = words(wait.what, writer.press);
 }
 
 // The facts row of the button a press pressed.

@@ -3,9 +3,11 @@
 //   0.000 s  LOCK pressed: W and D start
 //   0.001 s  W holds the mutex; D waits for it
 //   2.81 s   W releases the mutex; D holds it
+// A writer is told by its name: its letter, or "W #1" where several threads have that letter.
 
 import { list, verb, release, seconds } from './grammar.js';
 import { waitWords } from './run.js';
+import { CELLS } from './panes.js';
 import { choiceFacts } from './schedule.js';
 
 // Happenings closer than this are one moment (half a letter's pause).
@@ -16,7 +18,7 @@ function facts(run) {
   const all = [];
   const add = (fact) => all.push(fact);
   for (const press of run.presses) {
-    const starters = run.writers.filter((w) => w.press === press.n).map((w) => w.letter);
+    const starters = run.writers.filter((w) => w.press === press.n).map((w) => w.name);
     const sets = run.releases.filter((r) => r.press === press.n).map((r) => pressReleaseWords(run, r));
     add({ t: press.t, kind: 'press', caption: press.caption, starters, clears: press.clears, sets, rank: 0 });
   }
@@ -26,24 +28,28 @@ function facts(run) {
       const words = waitWords(run, writer, wait);
       const lasted = wait.end === null ? Infinity : wait.end - wait.begin;
       const objects = wait.objects;
-      if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.letter, what: words, objects, rank: 4 });
+      if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.name, what: words, objects, rank: 4 });
       if (wait.end === null) continue;
-      if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.letter, what: list(names), objects, rank: 5 });
-      else add({ t: wait.end, kind: 'hold', who: writer.letter, what: words, objects, rank: 2 });
+      if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.name, what: list(names), objects, rank: 5 });
+      else add({ t: wait.end, kind: 'hold', who: writer.name, what: words, objects, events: eventsOf(run, objects), rank: 2 });
     }
     if (writer.firstCell !== null && writer.waits.length === 0) {
-      add({ t: writer.firstCell, kind: writer.reader ? 'read' : 'write', who: writer.letter, rank: 3 });
+      add({ t: writer.firstCell, kind: writer.reader ? 'read' : 'write', who: writer.name, rank: 3 });
     }
     const torn = tornRead(run, writer);
     if (torn) add(torn);
     for (const r of writer.releases) {
       const object = run.objects[r.object];
       const words = release(object.kind);
-      add({ t: r.t, kind: 'release', who: writer.letter, verbs: words, what: object.name, objects: [r.object], rank: 1 });
+      add({ t: r.t, kind: 'release', who: writer.name, verbs: words, what: object.name, objects: [r.object], rank: 1 });
     }
-    if (writer.end !== null && writer.firstCell !== null) {
+    const stopped = stoppedAfter(run, writer);
+    if (stopped !== null) {
+      const what = writer.reader ? 'cells' : 'letters';
+      add({ t: writer.end ?? run.close, kind: 'stopped', who: writer.name, what, count: stopped, rank: 8 });
+    } else if (writer.end !== null && writer.firstCell !== null) {
       const releasedLast = writer.releases.some((r) => writer.end - r.t <= MOMENT_US);
-      if (!releasedLast) add({ t: writer.end, kind: 'done', who: writer.letter, rank: 6 });
+      if (!releasedLast) add({ t: writer.end, kind: 'done', who: writer.name, rank: 6 });
     }
   }
   for (const fact of deadlocks(run)) add(fact);
@@ -51,24 +57,39 @@ function facts(run) {
   const stuck = livelock(run);
   if (stuck) add(stuck);
   if (run.close !== null) {
-    const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.letter);
+    const waiting = run.writers.filter((w) => w.waits.some((wait) => wait.end === null)).map((w) => w.name);
     add({ t: run.close, kind: 'close', waiting, rank: 7 });
   }
   all.sort((a, b) => a.t - b.t || a.rank - b.rank);
   return all;
 }
 
-// What a press's handler releases, said from the press: "sets the auto-reset event of #1 AUTO"
-// for an object of another press's writers, which name it "this press's ...".
+// What a press's handler releases, said from the press: "sets the auto-reset event" (or "sets
+// #1 AUTO's auto-reset event", where two presses' events could be confused).
 function pressReleaseWords(run, r) {
   const object = run.objects[r.object];
-  const owner = run.writers.find((w) => w.waits.some((wait) => wait.objects.includes(r.object)));
-  const own = "this press's ";
-  let name = object.name;
-  if (owner && owner.press !== r.press && name.startsWith(own)) {
-    name = `the ${name.slice(own.length)} of #${owner.press} ${owner.caption}`;
-  }
-  return `${release(object.kind).one} ${name}`;
+  return `${release(object.kind).one} ${object.name}`;
+}
+
+// Whether the objects of a wait are all events, which nobody holds: a wait for them ends.
+const eventsOf = (run, objects) => objects.length > 0 && objects.every((o) => run.objects[o].kind === 'event');
+
+// The letters (a reader's cells) of a pass that CLOSE stopped before it ended, else null.
+function stoppedAfter(run, writer) {
+  if (writer.firstCell === null || run.close === null) return null;
+  if (writer.left) return null; // a scheduled run left it waiting: told so, not as stopped
+  if (writer.end !== null && writer.end < run.close) return null;
+  const count = writer.reader ? writer.reads.length : writer.stores.length;
+  return count < CELLS ? count : null;
+}
+
+// For the run's look: the passes that CLOSE stopped, and how a recording lets them finish.
+export function cutShort(run) {
+  const stopped = run.writers.filter((w) => stoppedAfter(run, w) !== null).map((w) => w.name);
+  if (!stopped.length) return '';
+  const one = stopped.length === 1;
+  return `this run: CLOSE stopped ${list(stopped)} before ${one ? 'its pass' : 'their passes'} ended; ` +
+    'a pause after the last step, such as +3s, lets a recording\'s passes finish';
 }
 
 // A torn read: a reader that read the background in every cell so far reads a writer's letter,
@@ -82,7 +103,7 @@ function tornRead(run, reader) {
     else if (r.letter && cells > 0 && r.cell === cells) {
       const upTo = cells === 1 ? 'cell 0' : `cells 0 to ${cells - 1}`;
       return { t: r.t, kind: 'torn', rank: 8,
-        text: `${reader.letter} has read '${background}' in ${upTo} and now reads ${r.letter} in cell ${r.cell}: a torn read` };
+        text: `${reader.name} has read '${background}' in ${upTo} and now reads ${r.letter} in cell ${r.cell}: a torn read` };
     } else return null;
   }
   return null;
@@ -124,7 +145,7 @@ function deadlocks(run) {
       const parts = ring.map((w) => {
         const held = run.objects.map((_, o) => o).filter((o) => heldAt(w, o, t));
         const wanted = waitingAt(w, t).objects;
-        return `${w.letter} holds ${list(held.map((o) => run.objects[o].name))} and waits for ${list(wanted.map((o) => run.objects[o].name))}`;
+        return `${w.name} holds ${list(held.map((o) => run.objects[o].name))} and waits for ${list(wanted.map((o) => run.objects[o].name))}`;
       });
       found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8 });
     }
@@ -152,8 +173,10 @@ function merge(group) {
   for (const fact of group) {
     const same = clauses.find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined &&
       sameObjects(c.objects, fact.objects));
-    if (same && !same.who.includes(fact.who)) same.who.push(fact.who);
-    else if (!same) clauses.push({ ...fact, who: fact.who === undefined ? [] : [fact.who] });
+    if (same && !same.who.includes(fact.who)) {
+      same.who.push(fact.who);
+      same.counts.push(fact.count);
+    } else if (!same) clauses.push({ ...fact, who: fact.who === undefined ? [] : [fact.who], counts: [fact.count] });
   }
   return clauses;
 }
@@ -174,7 +197,16 @@ function clauseText(clause, previous) {
       return `${clause.caption} pressed${parts.length ? `: ${parts.join('; ')}` : ''}`;
     }
     case 'wait': return `${who} ${verb('wait', n)} for ${it}`;
-    case 'hold': return `${who} ${verb('hold', n)} ${it}`;
+    case 'hold': {
+      if (!clause.events) return `${who} ${verb('hold', n)} ${it}`;
+      // Nobody holds an event: the wait for it ends, and an auto-reset event resets.
+      const ends = `${list(clause.who.map((w) => `${w}'s`))} ${n === 1 ? 'wait ends' : 'waits end'}`;
+      const count = clause.objects.length;
+      if (count > 1) return `${ends}: ${count === 2 ? 'both' : `all ${count}`} events are set`;
+      if (clause.what.includes('auto-reset')) return `${ends}, and ${clause.what} resets`;
+      if (clause.what.includes('manual-reset')) return `${ends}; ${clause.what} stays set`;
+      return `${ends}: ${clause.what} is set`;
+    }
     case 'timeout': return `${who} ${verb('stop', n)} waiting for ${clause.what}`;
     case 'write': return `${who} ${verb('write', n)}${n > 1 ? ' at once' : ''}`;
     case 'read': return `${who} ${verb('read', n)}${n > 1 ? ' at once' : ''}`;
@@ -185,6 +217,13 @@ function clauseText(clause, previous) {
       return `${who} ${n === 1 ? clause.verbs.one : clause.verbs.many} ${what}`;
     }
     case 'done': return `${who} ${verb('be', n)} done`;
+    case 'stopped': {
+      // "O is stopped by CLOSE after 121 letters", "O and T are ... after 121 and 111 letters".
+      const counts = clause.counts;
+      const noun = counts.every((c) => c === 1) ? clause.what.slice(0, -1) : clause.what;
+      const after = counts.every((c) => c === counts[0]) ? `${counts[0]} ${noun}${n > 1 ? ' each' : ''}` : `${list(counts.map(String))} ${noun}`;
+      return `${who} ${verb('be', n)} stopped by CLOSE after ${after}`;
+    }
     case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';

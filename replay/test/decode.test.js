@@ -51,5 +51,6 @@ test('its panes and words follow', () => {
     '0.040 s  REFRESH pressed: the panes empty',
     '0.040 s  R is done',
     '0.060 s  CLOSE pressed: the program ends',
+    '0.060 s  D is stopped by CLOSE after 1 letter',
   ]);
 });

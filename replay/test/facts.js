@@ -47,7 +47,7 @@ export const EVENT = {
   panes: SEMAPHORE.panes,
   buttons: [
     { caption: 'START', control: 1002, choice: false, rules: { after: { H: ['O', 'T'] } },
-      writers: [{ letter: 'O', waits: '' }, { letter: 'T', waits: '' }, { letter: 'H', waits: "O's and T's events" }],
+      writers: [{ letter: 'O', waits: '' }, { letter: 'T', waits: '' }, { letter: 'H', waits: 'the events that O and T set when done' }],
       look: 'O and T write at once; H writes once both are done.' },
     { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
   demo: 'START',
@@ -98,7 +98,7 @@ export const BROADCAST = {
   panes: SEMAPHORE.panes,
   buttons: [
     { caption: 'AUTO', control: 1000, choice: true, rules: { endless: true },
-      writers: ['O', 'T', 'H'].map((letter) => ({ letter, waits: "this press's auto-reset event" })),
+      writers: ['O', 'T', 'H'].map((letter) => ({ letter, waits: 'the auto-reset event' })),
       look: 'Each SIGNAL lets one writer go.' },
     { caption: 'SIGNAL', control: 1002, writers: [] },
     { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],

@@ -1,22 +1,23 @@
 // The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
 // START, a run with no writers, a Deadlock CROSSED, a Deadlock BACKOFF pressed twice (a
-// livelock), a ReadWrite NONE (torn reads) and a Broadcast AUTO that a SIGNAL lets one writer of
-// go.
+// livelock), a ReadWrite NONE (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of
+// go, and the same closed before that writer is through.
 import { makeRun, PACE } from './make-run.js';
 import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
 
 const PASS = 256 * PACE; // a pass's 256 letters
 const ms = (x) => Math.round(x * 1000);
 
-// A writer that waits for `objects` from its start until `holds` (none when holds is undefined),
-// writes 256 letters from there and releases what it held at its end.
-function writer(letter, pane, press, start, { holds, objects = [0], releases = true } = {}) {
+// A writer that waits for `objects` (`what`, in the log's words) from its start until `holds`
+// (none when holds is undefined), writes 256 letters from there and releases what it held at
+// its end.
+function writer(letter, pane, press, start, { holds, objects = [0], releases = true, what = '' } = {}) {
   const first = (holds ?? start) + 20;
   const end = first + PASS;
   return {
     letter, pane, press, start, firstStore: first,
-    waits: holds === undefined ? [] : [{ begin: start + 10, end: holds, objects }],
+    waits: holds === undefined ? [] : [{ begin: start + 10, end: holds, objects, what }],
     releases: holds !== undefined && releases ? objects.map((object) => ({ t: end - 5, object })) : [],
     end,
   };
@@ -69,15 +70,16 @@ export const semaphoreTwo = makeRun({
 });
 
 // START: O and T write at once and set their events (O's at 2.56 s, T's 30 ms later); H,
-// waiting for both, writes after T's.
+// waiting for both, writes after T's. The objects and the wait have the log's words.
 const oEnd = 120 + PASS;
 export const eventStart = makeRun({
   facts: EVENT, title: 'Event START', presses: [[0, 'START']],
-  objects: [['event', "O's event"], ['event', "T's event"]],
+  objects: [['event', "this press's event"], ['event', "this press's event"]],
   writers: [
     { ...writer('O', 'top', 1, 100), releases: [{ t: oEnd - 5, object: 0 }] },
     { ...writer('T', 'middle', 1, 30100), releases: [{ t: oEnd + 30000 - 5, object: 1 }] },
-    writer('H', 'bottom', 1, 300, { holds: oEnd + 30000 - 5 + 4, objects: [0, 1], releases: false }),
+    writer('H', 'bottom', 1, 300, { holds: oEnd + 30000 - 5 + 4, objects: [0, 1], releases: false,
+      what: "the events that this press's O and T set when done" }),
   ],
   close: ms(6000),
 });
@@ -86,17 +88,19 @@ export const refreshOnly = makeRun({
   facts: MUTEX, title: 'Mutex REFRESH', presses: [[0, 'REFRESH', true]], writers: [], close: ms(300),
 });
 
-// TWO, and TWO again 0.3 s later: six writers over about 5.4 s, the size of a long recording.
+const OWN_UNIT = "a unit of this press's semaphore";
+// TWO, and TWO again 0.3 s later: six writers over about 5.4 s, the size of a long recording;
+// each press's semaphore has the log's name.
 export const semaphoreTwoTwo = makeRun({
   facts: SEMAPHORE, title: 'Semaphore TWO +0.3s TWO', presses: [[0, 'TWO'], [ms(300), 'TWO']],
-  objects: [['semaphore', 'a unit of the semaphore'], ['semaphore', 'a unit of the semaphore']],
+  objects: [['semaphore', OWN_UNIT], ['semaphore', OWN_UNIT]],
   writers: [
-    writer('O', 'top', 1, 100, { holds: 150 }),
-    writer('T', 'middle', 1, 200, { holds: 260 }),
-    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2 }),
-    writer('O', 'top', 2, ms(300) + 100, { holds: ms(300) + 150, objects: [1] }),
-    writer('T', 'middle', 2, ms(300) + 200, { holds: ms(300) + 260, objects: [1] }),
-    writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1] }),
+    writer('O', 'top', 1, 100, { holds: 150, what: OWN_UNIT }),
+    writer('T', 'middle', 1, 200, { holds: 260, what: OWN_UNIT }),
+    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2, what: OWN_UNIT }),
+    writer('O', 'top', 2, ms(300) + 100, { holds: ms(300) + 150, objects: [1], what: OWN_UNIT }),
+    writer('T', 'middle', 2, ms(300) + 200, { holds: ms(300) + 260, objects: [1], what: OWN_UNIT }),
+    writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1], what: OWN_UNIT }),
   ],
   close: ms(5700),
 });
@@ -175,4 +179,21 @@ export const deadlockBackoffTwice = makeRun({
     backingOff('W', 'top', 2, ms(50) + 100, 0, 1), backingOff('D', 'bottom', 2, ms(50) + 200, 1, 0),
   ],
   close: ms(2000),
+});
+
+// AUTO, then SIGNAL, closed 1.22 s later, when O has written 121 of its letters: CLOSE stops its
+// pass, which the recorder cuts short at its last step; T and H still wait.
+const cutAt = signalled + 10 + 20 + 121 * PACE - 5000;
+export const broadcastCutShort = makeRun({
+  facts: BROADCAST, title: 'Broadcast AUTO +0.5s SIGNAL +1.2s', presses: [[0, 'AUTO'], [ms(500), 'SIGNAL']],
+  objects: [['event', "this press's auto-reset event"]],
+  pressReleases: [[signalled, 0, 2]],
+  writers: [
+    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false }), letters: 121, end: cutAt + 3000 },
+    { letter: 'T', pane: 'middle', press: 1, start: 200, firstStore: null, end: null,
+      waits: [{ begin: 210, end: null, objects: [0] }] },
+    { letter: 'H', pane: 'bottom', press: 1, start: 300, firstStore: null, end: null,
+      waits: [{ begin: 310, end: null, objects: [0] }] },
+  ],
+  close: cutAt,
 });

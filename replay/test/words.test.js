@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as runs from './runs.js';
 import { decodeRun } from '../src/run.js';
-import { eventLines } from '../src/words.js';
+import { eventLines, cutShort } from '../src/words.js';
 import { handOvers } from '../src/predict.js';
 import { seconds } from '../src/grammar.js';
 
@@ -17,13 +17,13 @@ const LINES = {
     '6.00 s  CLOSE pressed: the program ends',
   ],
   mutexLockUnlock: [
-    '0.000 s  LOCK pressed: W and D start',
-    '0.000 s  W holds the mutex; D waits for it',
-    '1.00 s  UNLOCK pressed: W and D start',
-    '1.00 s  W and D write at once',
-    '2.56 s  W releases the mutex; D holds it',
-    '3.56 s  W and D are done',
-    '5.12 s  D releases the mutex',
+    '0.000 s  LOCK pressed: W #1 and D #1 start',
+    '0.000 s  W #1 holds the mutex; D #1 waits for it',
+    '1.00 s  UNLOCK pressed: W #2 and D #2 start',
+    '1.00 s  W #2 and D #2 write at once',
+    '2.56 s  W #1 releases the mutex; D #1 holds it',
+    '3.56 s  W #2 and D #2 are done',
+    '5.12 s  D #1 releases the mutex',
     '6.00 s  CLOSE pressed: the program ends',
   ],
   semaphoreOne: [
@@ -36,12 +36,23 @@ const LINES = {
   ],
   eventStart: [
     '0.000 s  START pressed: O, T and H start',
-    "0.000 s  O writes; H waits for O's and T's events",
+    '0.000 s  O writes; H waits for the events that O and T set when done',
     '0.030 s  T writes',
     '2.56 s  O sets its event',
-    "2.59 s  T sets its event; H holds O's and T's events",
+    "2.59 s  T sets its event; H's wait ends: both events are set",
     '5.15 s  H is done',
     '6.00 s  CLOSE pressed: the program ends',
+  ],
+  semaphoreTwoTwo: [
+    '0.000 s  TWO pressed: O #1, T #1 and H #1 start',
+    "0.000 s  O #1 and T #1 hold a unit of #1 TWO's semaphore; H #1 waits for it",
+    '0.300 s  TWO pressed: O #2, T #2 and H #2 start',
+    "0.300 s  O #2 and T #2 hold a unit of #2 TWO's semaphore; H #2 waits for it",
+    "2.56 s  O #1 and T #1 give back a unit of #1 TWO's semaphore; H #1 holds it",
+    "2.86 s  O #2 and T #2 give back a unit of #2 TWO's semaphore; H #2 holds it",
+    "5.12 s  H #1 gives back a unit of #1 TWO's semaphore",
+    "5.42 s  H #2 gives back a unit of #2 TWO's semaphore",
+    '5.70 s  CLOSE pressed: the program ends',
   ],
   refreshOnly: ['0.000 s  REFRESH pressed: the panes empty', '0.300 s  CLOSE pressed: the program ends'],
   deadlockCrossed: [
@@ -63,11 +74,19 @@ const LINES = {
   ],
   broadcastAutoSignal: [
     '0.000 s  AUTO pressed: O, T and H start',
-    "0.000 s  O, T and H wait for this press's auto-reset event",
-    '0.500 s  SIGNAL pressed: it sets the auto-reset event of #1 AUTO',
-    "0.500 s  O holds this press's auto-reset event",
+    '0.000 s  O, T and H wait for the auto-reset event',
+    '0.500 s  SIGNAL pressed: it sets the auto-reset event',
+    "0.500 s  O's wait ends, and the auto-reset event resets",
     '3.06 s  O is done',
     '4.00 s  CLOSE pressed: the program ends; T and H still wait',
+  ],
+  broadcastCutShort: [
+    '0.000 s  AUTO pressed: O, T and H start',
+    '0.000 s  O, T and H wait for the auto-reset event',
+    '0.500 s  SIGNAL pressed: it sets the auto-reset event',
+    "0.500 s  O's wait ends, and the auto-reset event resets",
+    '1.71 s  CLOSE pressed: the program ends; T and H still wait',
+    '1.71 s  O is stopped by CLOSE after 121 letters',
   ],
 };
 
@@ -85,10 +104,10 @@ const QUESTIONS = {
     [['none'], ['none: no writer was waiting for the mutex.']],
   ],
   mutexLockUnlock: [
-    [['top'], ['W: the mutex was free, so it took it at once.', 'the system chose W; D could as well have gone']],
-    [['top', 'bottom'], ['W: it waits for nothing, so it writes as soon as it starts.',
-      'D: it waits for nothing, so it writes as soon as it starts.']],
-    [['bottom'], ['D: it was waiting for the mutex that W has just released.']],
+    [['top'], ['W #1: the mutex was free, so it took it at once.', 'the system chose W #1; D #1 could as well have gone']],
+    [['top', 'bottom'], ['W #2: it waits for nothing, so it writes as soon as it starts.',
+      'D #2: it waits for nothing, so it writes as soon as it starts.']],
+    [['bottom'], ['D #1: it was waiting for the mutex that W #1 has just released.']],
     [['none'], ['none: no writer was waiting for the mutex.']],
   ],
   semaphoreOne: [
@@ -108,8 +127,8 @@ const QUESTIONS = {
   eventStart: [
     [['top'], ['O: it waits for nothing, so it writes as soon as it starts.']],
     [['middle'], ['T: it waits for nothing, so it writes as soon as it starts.']],
-    [['none'], ["none: H still waits for O's and T's events."]],
-    [['bottom'], ["H: it was waiting for O's and T's events, and T has just set the last of them."]],
+    [['none'], ['none: H still waits for the events that O and T set when done.']],
+    [['bottom'], ['H: it was waiting for the events that O and T set when done, and T has just set the last of them.']],
   ],
   refreshOnly: [],
   deadlockCrossed: [],
@@ -120,7 +139,7 @@ const QUESTIONS = {
     [['none'], ['none: no writer was waiting for the lock.']],
   ],
   broadcastAutoSignal: [
-    [['top'], ["O: it was waiting for this press's auto-reset event that SIGNAL has just set.",
+    [['top'], ['O: it was waiting for the auto-reset event that SIGNAL has just set.',
       'the system chose O; T or H could as well have gone']],
   ],
 };
@@ -129,6 +148,19 @@ for (const [name, expected] of Object.entries(QUESTIONS)) {
   test(`the hand-overs of ${name} to predict`, () => {
     const questions = handOvers(decodeRun(runs[name]));
     assert.deepEqual(questions.map((q) => [q.answer, q.reasons]), expected);
+  });
+}
+
+// A run that CLOSE cut short says so beside what to look for, and how to let it finish.
+const CUT_SHORT = {
+  broadcastCutShort: "this run: CLOSE stopped O before its pass ended; a pause after the last step, such as +3s, lets a recording's passes finish",
+  broadcastAutoSignal: '',
+  readWriteNone: '',
+};
+
+for (const [name, expected] of Object.entries(CUT_SHORT)) {
+  test(`whether ${name} was cut short`, () => {
+    assert.equal(cutShort(decodeRun(runs[name])), expected);
   });
 }
 

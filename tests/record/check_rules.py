@@ -22,6 +22,7 @@ Thread/programs.json), however the threads are scheduled:
 
 The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
 import json
+import re
 import sys
 
 PAUSE_MS = 10
@@ -34,6 +35,13 @@ def press_facts(table, program):
     return {b["caption"]: ([(w["letter"], pane_of[w["letter"]], w["waits"]) for w in b["writers"]],
                            b.get("rules", {}))
             for b in row["buttons"] if b["writers"]}
+
+
+def table_words(what):
+    """The log's words for a wait in the table's: the log says "this press's" of what a press made
+    for its own writers, where the table says "the" ("a unit of the semaphore"), or nothing before
+    the press's writers ("the events that O and T set when done")."""
+    return re.sub(r"this press's (?=[A-Z]\b)", "", what).replace("this press's ", "the ")
 
 
 def fail(message):
@@ -98,7 +106,7 @@ def main(table, path, program, steps, cut):
                 fail(f"{who} waits for {waits} but has no waiting slice")
             # The table says all a writer waits for ("mutex A, then mutex B"); each wait, one.
             for _, _, e in w["slices"].get("waiting", []):
-                if e["args"]["what"] not in waits:
+                if table_words(e["args"]["what"]) not in waits:
                     fail(f"{who} waited for \"{e['args']['what']}\", not in \"{waits}\"")
             if not waits and w["slices"].get("waiting"):
                 fail(f"{who} waits for nothing but has a waiting slice")
