@@ -124,7 +124,6 @@ foreach(p RANGE ${last_program})
         "name;object;background;challenges;panes;buttons;demo;see;gallery;bench" programs ${p})
     programs_get(object STRING "${at}: object" programs ${p} object)
     programs_get(see STRING "${at}: see" programs ${p} see)
-    programs_get(demo STRING "${at}: demo" programs ${p} demo)
     programs_get(background STRING "${at}: background" programs ${p} background)
     set(letters_with_colour "")
     if(background STREQUAL "")
@@ -266,9 +265,25 @@ foreach(p RANGE ${last_program})
             programs_fail("${at}: buttons" "no ${caption}, which every program has")
         endif()
     endforeach()
-    if(NOT demo IN_LIST starting)
-        programs_fail("${at}: demo" "\"${demo}\" is no button that starts writers")
+    # The steps ./run takes with no display: a button that starts writers first, then buttons
+    # (CLOSE ends the demo anyway) and pauses.
+    programs_length(demo_steps "${at}: demo" programs ${p} demo)
+    if(demo_steps LESS 1)
+        programs_fail("${at}: demo" "no step")
     endif()
+    math(EXPR last_step "${demo_steps} - 1")
+    set(demo_cxx "")
+    foreach(s RANGE ${last_step})
+        programs_get(step STRING "${at}: demo" programs ${p} demo ${s})
+        if(s EQUAL 0 AND NOT step IN_LIST starting)
+            programs_fail("${at}: demo" "\"${step}\" is no button that starts writers")
+        elseif(step STREQUAL "CLOSE" OR (NOT step IN_LIST captions
+                AND NOT step MATCHES "^\\+[0-9]+(\\.[0-9]+)?s$"))
+            programs_fail("${at}: demo" "\"${step}\" is no button but CLOSE and no pause")
+        endif()
+        programs_cxx_string(step_cxx "${step}")
+        string(APPEND demo_cxx "${step_cxx}, ")
+    endforeach()
 
     # The gallery's experiments: steps as ./record takes them.
     programs_length(experiments "${at}: gallery" programs ${p} gallery)
@@ -387,7 +402,7 @@ foreach(p RANGE ${last_program})
         " .background = ${background_cxx},\n"
         " .panes = {${panes_cxx}},\n"
         " .buttons =\n     {\n${buttons_cxx}     },\n"
-        " .demo = \"${demo}\",\n"
+        " .demo = {${demo_cxx}},\n"
         " .see = ${see_cxx},\n"
         " .gallery = {${gallery_cxx}},\n"
         " .bench = {${bench_cxx}},\n"

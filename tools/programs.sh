@@ -6,7 +6,7 @@
 #   program_names               every program's name, one a line, in the table's order
 #   program_names_in_words      "Mutex, Vestrel, Semaphore and Event"
 #   program_exists NAME         succeeds when the table has a row NAME
-#   program_demo NAME           the button ./run presses with no display
+#   program_demo NAME           the steps ./run takes with no display, separated by spaces
 #   program_steps NAME          the captions a recording may press, left to right: all but CLOSE
 #   program_gallery NAME        the gallery's experiments, one a line, steps separated by spaces
 #   program_lone_pass NAME      "BUTTON PANE": a press after which that pane (0: the top one)
@@ -39,7 +39,7 @@ program_exists() {
 }
 
 program_demo() {
-    programs_jq "$1" '.programs[] | select(.name == $name) | .demo'
+    programs_jq "$1" '.programs[] | select(.name == $name) | .demo | join(" ")'
 }
 
 program_steps() {

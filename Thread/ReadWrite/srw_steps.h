@@ -72,7 +72,7 @@ constexpr DWORD kWriterStartsAfterMs = 500;
 // Called on the writer's thread, before its routine proper begins. In step mode the pause is the
 // writer's first step.
 inline void StartLater() {
-    stepmode::BeforeStart('X');  // names the thread; its start proper is its next step
+    stepmode::NameThread('X');  // its first step is this pause, before its start proper
     stepmode::WaitStep pause{{}, "wait half a second"};
     bool begun;
     stepmode::Wait(

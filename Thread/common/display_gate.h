@@ -5,7 +5,8 @@
 // user-interface thread reads mouse and keyboard events only when it finds nothing to serve and
 // waits. Once the writers' display steps come faster than that thread serves them, there is always
 // one in flight, so a click or a key would wait until the writers have finished their passes. How
-// many writers that takes depends on the machine: on the ones measured, from some 20 to 40.
+// many writers that takes depends on the machine: in ./bench's runs, about 40, where its scale
+// rows find the user-interface thread saturated part of the time (BENCHMARKS.md).
 //
 // Display steps pass the gate freely while the user-interface thread keeps getting moments with
 // none of them in flight. Once it has had no such moment of at least `breath` for `maxBusy`, the
@@ -13,8 +14,9 @@
 // stays held for `breath` more with nothing in flight; then every waiting step goes on. Only
 // writer threads pass the gate, so the user-interface thread never waits for it. A held step costs
 // the writers a wait while the steps in flight are served and the breath passes, only while the
-// user-interface thread is saturated anyway: the longest measured were some 15 ms at 40 writers
-// and some 50 ms at 100. With a few writers the gate is never held.
+// user-interface thread is saturated anyway; what that costs their passes, ./bench measures (its
+// scale rows at 40 and 100 writers, against the baseline's). With a few writers the gate is never
+// held.
 #pragma once
 
 #include <condition_variable>

@@ -7,9 +7,12 @@
 // and runs without it. Off, each call is one predictable branch on a pointer that stays null.
 //
 // The shared code logs what every program does: the dialog shell its button clicks, REFRESH and
-// the close; the writer binding each writer's start, letters, display steps and end. What a
-// writer waits for and releases is logged where it waits (logged_sync.h, Event's and Semaphore's
-// steps), named in words, such as "the mutex".
+// the close; the writer binding each writer's start, letters, display steps and end, and a
+// reader's cells read. What a thread waits for and releases is logged where it waits or releases,
+// named in words, such as "the mutex": through logged_sync.h (Mutex's and Vestrel's guards,
+// Semaphore's units, Event's events, Deadlock's releases, Broadcast's SIGNAL), stoppable_wait.h
+// (Deadlock's and Broadcast's waits, which the stop request ends too) and ReadWrite's
+// srw_steps.h (its lock, shared or exclusive).
 #pragma once
 
 #include <cstdint>

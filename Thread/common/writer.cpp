@@ -19,12 +19,12 @@ constexpr UINT kWritersNotStoppedExitCode = 3;
 
 writer::Roster g_writers;
 
-// Input waits at most about kMaxBusy plus the serving of the steps in flight (some 25 ms at 100
-// writers), so a click, whose press and release may need a breath each, is taken within about a
-// tenth of a second with up to some hundred writers; with hundreds, serving the steps in flight
-// takes longer (a CLOSE click took about 0.28 s with 280 writers, up to 0.55 s with 600). The gate
+// Input waits at most about kMaxBusy plus the serving of the steps in flight, and a click's press
+// and release may need a breath each. ./bench measures what a person gets: a click on CLOSE,
+// REFRESH or a start button, and Esc, at 40 and 100 writers (BENCHMARKS.md has the runs); the
+// more writers, the longer serving the steps in flight takes, and with it a click. The gate
 // holds only once the writers' display steps come faster than the user-interface thread serves
-// them, which depends on the machine (from some 20 to 40 writers on the ones measured). kBreath is
+// them, which depends on the machine (about 40 writers in ./bench's runs). kBreath is
 // ample for the user-interface thread to find its queue empty, read the input and take it. Under
 // Wine, Sleep(1) lasts about 1 ms, and a saturated user-interface thread loses about that much in
 // every kMaxBusy, a few per cent of its display steps; on Windows, with its default timer tick of

@@ -8,8 +8,9 @@
 #include "step/step_mode.h"
 #include "writer_core.h"
 
-// The shared text buffer of the process: zero at start, written only by writers (and, in one
-// demo, filled once when its dialog opens), never cleared.
+// The shared text buffer of the process: zero at start, written by writers and by the programs
+// that fill it with a background (Vestrel when its dialog opens; ReadWrite then, and at a click
+// that finds no thread of an earlier click left), never cleared to zero.
 extern writer::TextBuffer g_buffer;
 
 struct Win32Writers {

@@ -35,7 +35,9 @@ OnePassFigures MeasureOnePass() {
             onePass[p].sleepMs += r.sleepMs / kPassRounds;
         }
     }
-    Row passLimit{"One pass ÷ 256 × Sleep(10)", "≤ 1.03"};
+    // No target: a letter's display step, which every program must take, lies beyond the limit
+    // (BENCHMARKS.md); a program answers for its pass against the baseline's.
+    Row passLimit{"One pass ÷ 256 × Sleep(10)", ""};
     Row passBaseline{"One pass ÷ baseline's", "≤ 1.01"};
     Row letterCost{"Per-letter time beyond Sleep(10), ms", ""};
     double sleepMs = 0;

@@ -1,12 +1,15 @@
 #include "scheduler_window.h"
 
 #include <climits>
+#include <map>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
 
 #include "../event_log.h"
+#include "challenges.h"
+#include "code_place.h"
 #include "dialog_template.h"
 #include "schedule.h"
 #include "step_mode.h"
@@ -37,6 +40,13 @@ enum : WORD {
     kObjects,
     kNews,
     kNote,
+    kCodeLabel,
+    kCode,
+    kChallengesLabel,
+    kChallenges,
+    kTry,
+    kHint,
+    kGiveUp,
 };
 
 constexpr WORD kButton = 0x0080, kStatic = 0x0082, kListBox = 0x0083;
@@ -66,6 +76,7 @@ public:
         char caption[64] = "";
         ::GetWindowTextA(dialog, caption, sizeof caption);
         m_program = caption;
+        m_facts = programs::Find(m_program);
     }
 
     HWND Create();
@@ -112,9 +123,27 @@ private:
     }
     std::string BlockedWords() const;
 
+    // The selected thread's code, its next line marked; the challenges, and whether they hold.
+    void ShowCode(int slot);
+    const std::vector<programs::CodeLine>* CodeOf(const ThreadView& thread) const;
+    void CheckChallenges();
+    const programs::Challenge* PickedChallenge() const;
+    int SelectedChallenge() const;
+    // A fresh process of this program in step mode with these arguments, which this one waits
+    // for and whose exit code it passes on.
+    void Restart(const std::string& arguments);
+
     HWND m_dialog, m_window = nullptr;
     std::string m_program;
-    std::vector<Choice> m_taken;  // the schedule so far, without its program line
+    const programs::Program* m_facts = nullptr;
+    std::vector<std::pair<int, std::string>> m_presses;  // number and caption
+    std::vector<bool> m_reached;                         // by the table's order
+    struct CodeSpot {
+        int taken = -1;
+        int line = -1;  // of the next step
+    };
+    std::map<int, CodeSpot> m_places;  // by slot
+    std::vector<Choice> m_taken;       // the schedule so far, without its program line
     std::deque<stepping::Entry> m_toPlay;
     int m_playLine = 0;  // of the line being played
     bool m_playing = false, m_fromFile = false, m_playedOut = false;
@@ -157,29 +186,45 @@ INT_PTR CALLBACK SchedulerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND Scheduler::Create() {
-    DialogTemplate dialog(m_program + " scheduler", 330, 262);
+    DialogTemplate dialog(m_program + " scheduler", 330, 382);
     const DWORD tab = WS_TABSTOP, box = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-    dialog.Add(kStatic, kStatus, "", SS_LEFT, 7, 6, 316, 18);
-    dialog.Add(kStatic, kThreadsLabel, "&Threads, in press order:", SS_LEFT, 7, 26, 200, 8);
-    dialog.Add(kListBox, kThreads, "", box, 7, 36, 316, 66);
-    dialog.Add(kStatic, kDetail, "", SS_LEFT, 7, 104, 316, 18);
-    dialog.Add(kButton, kStep, "&Step", BS_DEFPUSHBUTTON | tab, 7, 124, 70, 14);
-    dialog.Add(kButton, kRun, "&Run to its next wait or release", BS_PUSHBUTTON | tab, 81, 124, 130,
+    dialog.Add(kStatic, kStatus, "", SS_LEFT, 7, 6, 316, 26);
+    dialog.Add(kStatic, kThreadsLabel, "T&hreads, in press order:", SS_LEFT, 7, 34, 200, 8);
+    dialog.Add(kListBox, kThreads, "", box, 7, 44, 316, 58);
+    dialog.Add(kStatic, kDetail, "", SS_LEFT, 7, 104, 316, 10);
+    dialog.Add(kStatic, kCodeLabel, "Its co&de, the next line marked >:", SS_LEFT, 7, 116, 316, 8);
+    dialog.Add(kListBox, kCode, "", box | LBS_NOSEL, 7, 126, 316, 42);
+    dialog.Add(kButton, kStep, "&Step", BS_DEFPUSHBUTTON | tab, 7, 172, 70, 14);
+    dialog.Add(kButton, kRun, "&Run to its next wait or release", BS_PUSHBUTTON | tab, 81, 172, 130,
                14);
-    dialog.Add(kButton, kTimeOut, "Let it &time out", BS_PUSHBUTTON | tab, 215, 124, 108, 14);
-    dialog.Add(kButton, kFree, "Run &freely", BS_PUSHBUTTON | tab, 7, 142, 70, 14);
-    dialog.Add(kButton, kSave, "S&ave schedule...", BS_PUSHBUTTON | tab, 81, 142, 130, 14);
-    dialog.Add(kButton, kUndo, "&Undo", BS_PUSHBUTTON | tab, 215, 142, 108, 14);
-    dialog.Add(kStatic, kObjectsLabel, "&Objects, as the scheduler counts them:", SS_LEFT, 7, 162,
+    dialog.Add(kButton, kTimeOut, "Let it &time out", BS_PUSHBUTTON | tab, 215, 172, 108, 14);
+    dialog.Add(kButton, kFree, "Run &freely", BS_PUSHBUTTON | tab, 7, 190, 70, 14);
+    dialog.Add(kButton, kSave, "S&ave schedule...", BS_PUSHBUTTON | tab, 81, 190, 130, 14);
+    dialog.Add(kButton, kUndo, "&Undo", BS_PUSHBUTTON | tab, 215, 190, 108, 14);
+    dialog.Add(kStatic, kObjectsLabel, "&Objects, as the scheduler counts them:", SS_LEFT, 7, 210,
                200, 8);
-    dialog.Add(kListBox, kObjects, "", box, 7, 172, 316, 36);
-    dialog.Add(kStatic, kNews, "", SS_LEFT, 7, 212, 316, 26);
+    dialog.Add(kListBox, kObjects, "", box, 7, 220, 316, 30);
+    dialog.Add(kStatic, kChallengesLabel, "&Challenges:", SS_LEFT, 7, 254, 200, 8);
+    dialog.Add(kListBox, kChallenges, "", box, 7, 264, 316, 38);
+    dialog.Add(kButton, kTry, "Try this challen&ge", BS_PUSHBUTTON | tab, 7, 306, 100, 14);
+    dialog.Add(kButton, kHint, "Hi&nt", BS_PUSHBUTTON | tab, 111, 306, 60, 14);
+    dialog.Add(kButton, kGiveUp, "Give up and tell me &why", BS_PUSHBUTTON | tab, 175, 306, 148,
+               14);
+    dialog.Add(kStatic, kNews, "", SS_LEFT, 7, 324, 316, 34);
     dialog.Add(kStatic, kNote,
                "Threads cannot be rolled back: Undo plays this run again, less your last choice, "
-               "in a new process.",
-               SS_LEFT, 7, 240, 316, 18);
+               "in a new process. The code leaves out the stop event and the event log.",
+               SS_LEFT, 7, 360, 316, 18);
     m_window = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), dialog.Get(), m_dialog,
                                             &SchedulerProc, 0);
+    if (m_window && m_facts) {
+        m_reached.assign(m_facts->challenges.size(), false);
+        for (const programs::Challenge& challenge : m_facts->challenges) {
+            ::SendDlgItemMessageA(m_window, kChallenges, LB_ADDSTRING, 0,
+                                  (LPARAM)challenge.goal.c_str());
+        }
+        ::SendDlgItemMessageA(m_window, kChallenges, LB_SETCURSEL, 0, 0);
+    }
     return m_window;
 }
 
@@ -251,6 +296,7 @@ void Scheduler::OnPressing(const char* caption) {
         m_action.takenBefore = thread.taken;
         m_action.interrupted = true;
     }
+    m_presses.emplace_back(M().presses, caption);
     if (caption[0] != 0) {
         Choice press;
         press.kind = Choice::Kind::kPress;
@@ -298,6 +344,7 @@ void Scheduler::OnMoved() {
         return;
     }
     FinishAction();
+    CheckChallenges();
     if (M().gate.Freed()) {
         m_playing = false;
         Refresh();
@@ -404,8 +451,7 @@ bool Scheduler::Act(Choice choice, std::string* why) {
     }
     LogChoice(choice);
     m_heldLogged = false;
-    m_action = Action{true, choice, slot, thread.taken, false,
-                      thread.state == State::kBlocked};
+    m_action = Action{true, choice, slot, thread.taken, false, thread.state == State::kBlocked};
     Say("");
     switch (choice.kind) {
         case Choice::Kind::kRun:
@@ -462,6 +508,24 @@ void Scheduler::OnButton(WORD id) {
         case kSave:
             Save();
             break;
+        case kTry:
+            if (m_facts && SelectedChallenge() >= 0) {
+                Restart("/challenge " + m_facts->challenges[SelectedChallenge()].id);
+            }
+            break;
+        case kHint:
+        case kGiveUp:
+            if (m_facts && SelectedChallenge() >= 0) {
+                const programs::Challenge& challenge = m_facts->challenges[SelectedChallenge()];
+                if (id == kHint) {
+                    Say("Hint: " + challenge.hint);
+                } else if (!challenge.impossible.empty()) {
+                    Say("It cannot be done: " + challenge.impossible);
+                } else {
+                    Say("It can be done. " + challenge.hint);
+                }
+            }
+            break;
         case kUndo:
             Undo();
             break;
@@ -502,7 +566,7 @@ void Scheduler::Save() {
 void Scheduler::Undo() {
     if (m_taken.empty()) return Say("There is no choice to undo.");
     if (!M().gate.Settled() || M().pressing) return Say("Not now: a thread is still on its way.");
-    char folder[MAX_PATH], path[MAX_PATH], self[MAX_PATH];
+    char folder[MAX_PATH], path[MAX_PATH];
     ::GetTempPathA(sizeof folder, folder);
     if (!::GetTempFileNameA(folder, "stp", 0, path)) return Say("Cannot undo: no temporary file.");
     {
@@ -510,14 +574,21 @@ void Scheduler::Undo() {
         out << "program " << m_program << "\r\n";
         for (size_t i = 0; i + 1 < m_taken.size(); ++i) out << m_taken[i].Line() << "\r\n";
     }
+    std::string arguments = std::string("\"") + path + "\" /quick";
+    if (!M().challenge.empty()) arguments += " /challenge " + M().challenge;
+    Restart(arguments);
+    ::DeleteFileA(path);  // reached only when the new run could not start
+}
+
+void Scheduler::Restart(const std::string& arguments) {
+    char self[MAX_PATH];
     ::GetModuleFileNameA(nullptr, self, sizeof self);
     RECT main, mine;
     ::GetWindowRect(m_dialog, &main);
     ::GetWindowRect(m_window, &mine);
     char place[96];
     std::snprintf(place, sizeof place, "%ld,%ld,%ld,%ld", main.left, main.top, mine.left, mine.top);
-    std::string command =
-        std::string("\"") + self + "\" /step \"" + path + "\" /quick /place " + place;
+    std::string command = std::string("\"") + self + "\" /step " + arguments + " /place " + place;
     // The new run logs nothing: the log, if any, is this run's.
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", nullptr);
     STARTUPINFOA startup{};
@@ -525,7 +596,6 @@ void Scheduler::Undo() {
     PROCESS_INFORMATION process{};
     if (!::CreateProcessA(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &process)) {
-        ::DeleteFileA(path);
         return Say("Cannot start the run again.");
     }
     // This run's windows go; its process stays until the new one ends, so that whoever started
@@ -535,8 +605,96 @@ void Scheduler::Undo() {
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     ::GetExitCodeProcess(process.hProcess, &code);
-    ::DeleteFileA(path);
+    for (const char* arg = arguments.c_str(); *arg == '"';) {  // undo's schedule, if any
+        std::string file(arg + 1, arguments.find('"', 1) - 1);
+        ::DeleteFileA(file.c_str());
+        break;
+    }
     ::ExitProcess(code);
+}
+
+const std::vector<programs::CodeLine>* Scheduler::CodeOf(const ThreadView& thread) const {
+    if (m_facts == nullptr) return nullptr;
+    const programs::Button* button = m_facts->FindButton(thread.caption);
+    if (button == nullptr) return nullptr;
+    for (const programs::Writer& writer : button->writers) {
+        if (writer.letter == thread.letter && !writer.code.empty()) return &writer.code;
+    }
+    return nullptr;
+}
+
+void Scheduler::ShowCode(int slot) {
+    HWND list = ::GetDlgItem(m_window, kCode);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    if (slot < 0) return;
+    ThreadView thread = M().gate.Thread(slot);
+    const std::vector<programs::CodeLine>* code = CodeOf(thread);
+    if (code == nullptr) {
+        ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM) "(no code for this thread in the table)");
+        return;
+    }
+    CodeSpot& place = m_places[slot];
+    if (place.taken != thread.taken) {
+        place.line =
+            thread.state == State::kDone ? -1 : stepping::LineOf(*code, place.line, thread.next);
+        place.taken = thread.taken;
+    }
+    for (size_t i = 0; i < code->size(); ++i) {
+        bool next = int(i) == place.line && thread.state != State::kDone;
+        std::string line = (next ? "> " : "   ") + (*code)[i].text;
+        ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)line.c_str());
+    }
+}
+
+int Scheduler::SelectedChallenge() const {
+    LRESULT index = ::SendDlgItemMessageA(m_window, kChallenges, LB_GETCURSEL, 0, 0);
+    return index == LB_ERR ? -1 : int(index);
+}
+
+const programs::Challenge* Scheduler::PickedChallenge() const {
+    if (m_facts == nullptr) return nullptr;
+    for (const programs::Challenge& challenge : m_facts->challenges) {
+        if (challenge.id == M().challenge) return &challenge;
+    }
+    return nullptr;
+}
+
+void Scheduler::CheckChallenges() {
+    if (m_facts == nullptr || M().gate.Freed()) return;
+    stepping::RunSeen run;
+    std::vector<int> ring = M().account.RingMembers();
+    for (const ThreadView& thread : M().gate.Threads()) {
+        stepping::WriterSeen writer;
+        writer.letter = thread.letter;
+        writer.press = thread.press;
+        writer.button = thread.caption;
+        writer.pane = PanePlace(thread.pane, int(M().panes.size()));
+        writer.stores = thread.stores;
+        writer.reads = thread.reads;
+        writer.waits = thread.waits;
+        writer.releases = thread.releases;
+        writer.blocked = thread.state == State::kBlocked;
+        writer.done = thread.state == State::kDone;
+        for (int member : ring) writer.inRing = writer.inRing || member == thread.slot;
+        run.writers.push_back(writer);
+    }
+    run.presses = m_presses;
+    for (const programs::Pane& pane : m_facts->panes) {
+        char text[300] = "";
+        ::GetDlgItemTextA(m_dialog, pane.control, text, sizeof text);
+        run.panes.emplace_back(pane.place, text);
+    }
+    run.background = m_facts->background;
+    for (size_t i = 0; i < m_facts->challenges.size(); ++i) {
+        const programs::Challenge& challenge = m_facts->challenges[i];
+        if (m_reached[i] || !stepping::Holds(challenge, run)) continue;
+        m_reached[i] = true;
+        eventlog::ChallengeReached(challenge.id.c_str());
+        std::string line = challenge.goal + " (reached)";
+        ::SendDlgItemMessageA(m_window, kChallenges, LB_DELETESTRING, i, 0);
+        ::SendDlgItemMessageA(m_window, kChallenges, LB_INSERTSTRING, i, (LPARAM)line.c_str());
+        Say("Challenge reached: " + challenge.goal + " " + challenge.lesson);
+    }
 }
 
 std::string Scheduler::BlockedWords() const {
@@ -559,8 +717,9 @@ std::string Scheduler::BlockedWords() const {
         words += (first ? "" : "; ") + thread.Name() + " " + thread.why;
         first = false;
     }
-    return words + ". This is no deadlock: no thread holds an event or a unit that they wait "
-                   "for, and a press can free them.";
+    return words +
+           ". This is no deadlock: no thread holds an event or a unit that they wait "
+           "for, and a press can free them.";
 }
 
 void Scheduler::Refresh() {
@@ -619,6 +778,9 @@ void Scheduler::Refresh() {
         status = "Playing the schedule back...";
     } else if (!M().gate.Settled() || M().pressing) {
         status = "A thread is on its way.";
+    } else if (threads.empty() && PickedChallenge() != nullptr) {
+        status = "Challenge: " + PickedChallenge()->goal + " Press " + PickedChallenge()->button +
+                 " to begin.";
     } else if (threads.empty()) {
         status = "Press a button of " + m_program + ": its threads stop here before each step.";
     } else {
@@ -642,6 +804,7 @@ void Scheduler::Refresh() {
         }
     }
     ::SetDlgItemTextA(m_window, kDetail, detail.c_str());
+    ShowCode(slot);
     bool blocked = slot >= 0 && M().gate.Thread(slot).state == State::kBlocked;
     ::SetDlgItemTextA(m_window, kStep, blocked ? "&Step: try again" : "&Step");
 }

@@ -262,8 +262,12 @@ std::string Account::WaitWords(int slot, const Namer& name) const {
     return "waits for " + List(parts);
 }
 
-std::string Account::Ring(const Namer& name) const {
+std::vector<int> Account::RingMembers() const {
     std::lock_guard lock(m_mutex);
+    return RingOf(Edges());
+}
+
+std::map<int, std::pair<int, uint64_t>> Account::Edges() const {
     // Each waiting thread's edge: to the owner of a mutex or section it wants.
     std::map<int, std::pair<int, uint64_t>> next;
     for (const auto& [slot, wants] : m_waiting) {
@@ -275,30 +279,37 @@ std::string Account::Ring(const Namer& name) const {
             }
         }
     }
+    return next;
+}
+
+std::vector<int> Account::RingOf(const std::map<int, std::pair<int, uint64_t>>& next) {
     for (const auto& start : next) {
         std::vector<int> path{start.first};
-        for (int at = start.second.first; next.count(at) != 0; at = next[at].first) {
-            if (at == start.first) {
-                std::vector<std::string> parts;
-                for (int member : path) {
-                    std::string held;
-                    for (uint64_t id : m_order) {
-                        const Object& object = m_objects.at(id);
-                        if (object.owner == member)
-                            held += (held.empty() ? "" : " and ") + object.name;
-                    }
-                    parts.push_back(name(member) + " holds " + held + " and waits for " +
-                                    m_objects.at(next[member].second).name);
-                }
-                std::string words;
-                for (size_t i = 0; i < parts.size(); ++i) words += (i ? "; " : "") + parts[i];
-                return words;
-            }
+        for (int at = start.second.first; next.count(at) != 0; at = next.at(at).first) {
+            if (at == start.first) return path;
             if (path.size() > next.size()) break;
             path.push_back(at);
         }
     }
-    return "";
+    return {};
+}
+
+std::string Account::Ring(const Namer& name) const {
+    std::lock_guard lock(m_mutex);
+    auto next = Edges();
+    std::vector<std::string> parts;
+    for (int member : RingOf(next)) {
+        std::string held;
+        for (uint64_t id : m_order) {
+            const Object& object = m_objects.at(id);
+            if (object.owner == member) held += (held.empty() ? "" : " and ") + object.name;
+        }
+        parts.push_back(name(member) + " holds " + held + " and waits for " +
+                        m_objects.at(next.at(member).second).name);
+    }
+    std::string words;
+    for (size_t i = 0; i < parts.size(); ++i) words += (i ? "; " : "") + parts[i];
+    return words;
 }
 
 }  // namespace stepping

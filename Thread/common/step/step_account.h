@@ -58,6 +58,8 @@ public:
     std::vector<std::string> Describe(const Namer& name) const;
     // The threads that hold what each other waits for, in a ring, as words; empty when none.
     std::string Ring(const Namer& name) const;
+    // The threads of such a ring; empty when there is none.
+    std::vector<int> RingMembers() const;
     // What slot waits for and who holds it, as words: "waits for B, held by D #1".
     std::string WaitWords(int slot, const Namer& name) const;
 
@@ -71,6 +73,10 @@ private:
         std::multiset<int> holders;             // the lock's shared holders, a semaphore's units
     };
     bool Free(const Object& object, const Want& want) const;
+    // Who waits for whom: each waiting thread to the holder of a mutex or section it wants, and
+    // that object. With m_mutex held.
+    std::map<int, std::pair<int, uint64_t>> Edges() const;
+    static std::vector<int> RingOf(const std::map<int, std::pair<int, uint64_t>>& next);
     std::string Holders(const Object& object, const Namer& name) const;
     std::string StateWords(const Object& object, const Namer& name) const;
 

@@ -16,6 +16,26 @@ int Gate::Enlist(int press, std::string caption, int pane) {
     return slot.view.slot;
 }
 
+void Gate::Count(Slot& slot) {
+    ++slot.view.taken;
+    switch (slot.view.next.kind) {
+        case StepKind::kLetter:
+            ++slot.view.stores;
+            break;
+        case StepKind::kRead:
+            ++slot.view.reads;
+            break;
+        case StepKind::kWait:
+            if (slot.grant != Grant::kTimeOut) ++slot.view.waits;
+            break;
+        case StepKind::kRelease:
+            ++slot.view.releases;
+            break;
+        case StepKind::kStart:
+            break;
+    }
+}
+
 void Gate::Name(int index, char letter) {
     std::lock_guard lock(m_mutex);
     m_slots[index].view.letter = letter;
@@ -25,13 +45,13 @@ Grant Gate::Stop(int index, char letter, const Step& next) {
     std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[index];
     if (letter != 0) slot.view.letter = letter;
-    slot.view.next = next;
     const bool wasRunning = slot.view.state == State::kRunning;
     if (wasRunning && !slot.refused) {
-        ++slot.view.taken;
+        Count(slot);
         slot.view.why.clear();
         --slot.budget;
     }
+    slot.view.next = next;
     if (m_free) {
         slot.view.state = State::kRunning;
         return Grant::kFree;
@@ -65,7 +85,7 @@ void Gate::Done(int index) {
     {
         std::lock_guard lock(m_mutex);
         Slot& slot = m_slots[index];
-        if (slot.view.state == State::kRunning && !slot.refused) ++slot.view.taken;
+        if (slot.view.state == State::kRunning && !slot.refused) Count(slot);
         slot.view.state = State::kDone;
         m_interrupt = false;
     }

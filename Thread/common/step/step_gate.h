@@ -50,8 +50,10 @@ struct ThreadView {
     int pane = 0;  // 0 = top
     State state = State::kStarting;
     Step next;
-    std::string why;  // blocked: what refused it
-    int taken = 0;    // steps taken so far
+    std::string why;                                     // blocked: what refused it
+    int taken = 0;                                       // steps taken so far
+    int stores = 0, reads = 0, waits = 0, releases = 0;  // of each kind; a wait let time out is
+                                                         // no wait taken
 
     // As the trace names it: "W #1".
     std::string Name() const;
@@ -99,6 +101,9 @@ private:
         bool untilWaitOrRelease = false;
         bool refused = false;  // its last step was a wait that was refused
     };
+
+    // The step just taken, counted by its kind. With m_mutex held.
+    static void Count(Slot& slot);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_let;

@@ -48,6 +48,8 @@ void FromCommandLine(const char* commandLine) {
             mode->quick = true;
         } else if (words[i] == "/place" && i + 1 < words.size()) {
             mode->place = words[++i];
+        } else if (words[i] == "/challenge" && i + 1 < words.size()) {
+            mode->challenge = words[++i];
         } else if (mode->scheduleFile.empty()) {
             mode->scheduleFile = words[i];
         }
@@ -129,6 +131,12 @@ void StopBeforeCell(bool read, int cell) {
     step.kind = read ? stepping::StepKind::kRead : stepping::StepKind::kLetter;
     step.cell = cell;
     g_mode->gate.Stop(slot, 0, step);
+}
+
+void NameThread(char letter) {
+    if (g_mode == nullptr) return;
+    int slot = SlotOfCallingThread();
+    if (slot >= 0) g_mode->gate.Name(slot, letter);
 }
 
 void ThreadEnds() {

@@ -77,6 +77,10 @@ inline void BeforeRelease(uint64_t object, const std::string& words) {
     if (g_mode) StopBeforeRelease(object, words);
 }
 
+// Names the calling thread, a writer whose first step comes before its routine's start. Its
+// thread.
+void NameThread(char letter);
+
 // A writer's or reader's routine is done. Its thread.
 void ThreadEnds();
 

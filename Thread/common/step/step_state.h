@@ -32,6 +32,7 @@ struct Mode {
     std::string scheduleFile;  // empty: none to play
     bool quick = false;        // a run played again for undo: letters' pauses skipped
     std::string place;         // the windows' places, from the run that undo replaced
+    std::string challenge;     // the id of the challenge the learner picked, if any
 
     // User-interface thread.
     int presses = 0;                   // counted over all presses
