@@ -418,6 +418,11 @@ public:
     RecordingFolder(const RecordingFolder&) = delete;
     RecordingFolder& operator=(const RecordingFolder&) = delete;
 
+    // Whether the folder is there to record into.
+    bool Ok() const {
+        DWORD attributes = ::GetFileAttributesA(m_path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "\\" + name; }
     // The log the program writes while it runs, by its full path; empty when the path is too
@@ -440,6 +445,7 @@ private:
 // Runs the program, performs the steps and writes the recording into the folder; the exit code.
 int Record(const recorder::CommandLine& line, RecordingFolder* folder) {
     const std::vector<Step>& steps = line.steps;
+    if (!folder->Ok()) return Fail("cannot make the folder " + folder->Path());
     const std::string live = folder->Live();
     if (live.empty()) return Fail("the path of the log file in " + folder->Path() + " is too long");
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live.c_str());

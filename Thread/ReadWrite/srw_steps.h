@@ -22,20 +22,18 @@ bool TryLockExclusive(SRWLOCK* lock);
 struct SharedHold {
     SRWLOCK* lock;
     void Before() {
-        stepmode::WaitStep step{
-            {{stepmode::Id(lock), stepping::ObjectKind::kLock, true}}, "", "the lock"};
-        bool begun;
         auto waited = stepmode::Wait(
-            step, [&] { return TryLockShared(lock); },
-            [&] { eventlog::WaitsFor(lock, "the lock, shared"); }, &begun);
-        if (waited != stepmode::Waited::kTaken) {
-            if (!begun) eventlog::WaitsFor(lock, "the lock, shared");
-            ::AcquireSRWLockShared(lock);
-        }
+            [&] {
+                return stepmode::WaitStep{
+                    {{stepmode::Id(lock), stepping::ObjectKind::kLock, true}}, "", "the lock"};
+            },
+            [&] { return TryLockShared(lock); },
+            [&] { eventlog::WaitsFor(lock, "the lock, shared"); });
+        if (waited == stepmode::Waited::kUnscheduled) ::AcquireSRWLockShared(lock);
         eventlog::WaitEnded();
     }
     void After() {
-        stepmode::BeforeRelease(stepmode::Id(lock), "");
+        stepmode::BeforeRelease(stepmode::Id(lock));
         eventlog::Releasing(lock, "the lock");
         ::ReleaseSRWLockShared(lock);
     }
@@ -44,20 +42,18 @@ struct SharedHold {
 struct ExclusiveHold {
     SRWLOCK* lock;
     void Before() {
-        stepmode::WaitStep step{
-            {{stepmode::Id(lock), stepping::ObjectKind::kLock, false}}, "", "the lock"};
-        bool begun;
         auto waited = stepmode::Wait(
-            step, [&] { return TryLockExclusive(lock); },
-            [&] { eventlog::WaitsFor(lock, "the lock, exclusive"); }, &begun);
-        if (waited != stepmode::Waited::kTaken) {
-            if (!begun) eventlog::WaitsFor(lock, "the lock, exclusive");
-            ::AcquireSRWLockExclusive(lock);
-        }
+            [&] {
+                return stepmode::WaitStep{
+                    {{stepmode::Id(lock), stepping::ObjectKind::kLock, false}}, "", "the lock"};
+            },
+            [&] { return TryLockExclusive(lock); },
+            [&] { eventlog::WaitsFor(lock, "the lock, exclusive"); });
+        if (waited == stepmode::Waited::kUnscheduled) ::AcquireSRWLockExclusive(lock);
         eventlog::WaitEnded();
     }
     void After() {
-        stepmode::BeforeRelease(stepmode::Id(lock), "");
+        stepmode::BeforeRelease(stepmode::Id(lock));
         eventlog::Releasing(lock, "the lock");
         ::ReleaseSRWLockExclusive(lock);
     }
@@ -73,9 +69,10 @@ constexpr DWORD kWriterStartsAfterMs = 500;
 // writer's first step.
 inline void StartLater() {
     stepmode::NameThread('X');  // its first step is this pause, before its start proper
-    stepmode::WaitStep pause{{}, "wait half a second"};
-    bool begun;
     stepmode::Wait(
-        pause, [] { return true; }, [] {}, &begun);
+        [] {
+            return stepmode::WaitStep{{}, "wait half a second"};
+        },
+        [] { return true; }, [] {});
     if (!stepmode::SkipsPauses()) PauseUnlessStopped(kWriterStartsAfterMs);
 }

@@ -27,37 +27,32 @@ inline stepping::ObjectKind KindOf(CCriticalSection&) { return stepping::ObjectK
 // Takes guard (a CMutex or a CCriticalSection), waiting for as long as another thread holds it.
 template <class Guard>
 void LockLogged(Guard& guard, const char* what) {
-    stepmode::WaitStep step{{{stepmode::Id(&guard), logged::KindOf(guard)}}, "", what};
-    bool begun;
     auto waited = stepmode::Wait(
-        step, [&] { return logged::TryTake(guard); }, [&] { eventlog::WaitsFor(&guard, what); },
-        &begun);
-    if (waited != stepmode::Waited::kTaken) {
-        if (!begun) eventlog::WaitsFor(&guard, what);
-        guard.Lock();
-    }
+        [&] {
+            return stepmode::WaitStep{{{stepmode::Id(&guard), logged::KindOf(guard)}}, "", what};
+        },
+        [&] { return logged::TryTake(guard); }, [&] { eventlog::WaitsFor(&guard, what); });
+    if (waited == stepmode::Waited::kUnscheduled) guard.Lock();
     eventlog::WaitEnded();
 }
 
 template <class Guard>
 void UnlockLogged(Guard& guard, const char* what) {
-    stepmode::BeforeRelease(stepmode::Id(&guard), "");
+    stepmode::BeforeRelease(stepmode::Id(&guard));
     eventlog::Releasing(&guard, what);
     guard.Unlock();
 }
 
 // Waits for a semaphore's unit (the only object waited for so).
 inline DWORD WaitLogged(HANDLE object, const char* what, DWORD timeoutMs = INFINITE) {
-    stepmode::WaitStep step{{{stepmode::Id(object), stepping::ObjectKind::kSemaphore}}};
-    bool begun;
     auto waited = stepmode::Wait(
-        step, [&] { return logged::Took(::WaitForSingleObject(object, 0)); },
-        [&] { eventlog::WaitsFor(object, what); }, &begun);
+        [&] {
+            return stepmode::WaitStep{{{stepmode::Id(object), stepping::ObjectKind::kSemaphore}}};
+        },
+        [&] { return logged::Took(::WaitForSingleObject(object, 0)); },
+        [&] { eventlog::WaitsFor(object, what); });
     DWORD result = WAIT_OBJECT_0;
-    if (waited != stepmode::Waited::kTaken) {
-        if (!begun) eventlog::WaitsFor(object, what);
-        result = ::WaitForSingleObject(object, timeoutMs);
-    }
+    if (waited == stepmode::Waited::kUnscheduled) result = ::WaitForSingleObject(object, timeoutMs);
     eventlog::WaitEnded(result == WAIT_TIMEOUT);
     return result;
 }
@@ -65,22 +60,21 @@ inline DWORD WaitLogged(HANDLE object, const char* what, DWORD timeoutMs = INFIN
 // Waits until every one of the objects (events) is signalled.
 inline DWORD WaitForAllLogged(DWORD count, const HANDLE* objects, const char* what,
                               DWORD timeoutMs = INFINITE) {
-    stepmode::WaitStep step;
-    for (DWORD i = 0; i < count; ++i) {
-        step.wants.push_back({stepmode::Id(objects[i]), stepping::ObjectKind::kEvent});
-    }
-    auto begin = [&] {
-        eventlog::WaitsFor(objects[0], what);
-        for (DWORD i = 1; i < count; ++i) eventlog::WaitAlsoFor(objects[i]);
-    };
-    bool begun;
     auto waited = stepmode::Wait(
-        step,
+        [&] {
+            stepmode::WaitStep step;
+            for (DWORD i = 0; i < count; ++i) {
+                step.wants.push_back({stepmode::Id(objects[i]), stepping::ObjectKind::kEvent});
+            }
+            return step;
+        },
         [&] { return logged::Took(::WaitForMultipleObjects(count, objects, TRUE, 0), count); },
-        begin, &begun);
+        [&] {
+            eventlog::WaitsFor(objects[0], what);
+            for (DWORD i = 1; i < count; ++i) eventlog::WaitAlsoFor(objects[i]);
+        });
     DWORD result = WAIT_OBJECT_0;
-    if (waited != stepmode::Waited::kTaken) {
-        if (!begun) begin();
+    if (waited == stepmode::Waited::kUnscheduled) {
         result = ::WaitForMultipleObjects(count, objects, TRUE, timeoutMs);
     }
     eventlog::WaitEnded(result == WAIT_TIMEOUT);
@@ -88,21 +82,21 @@ inline DWORD WaitForAllLogged(DWORD count, const HANDLE* objects, const char* wh
 }
 
 inline BOOL SetEventLogged(HANDLE event, const char* what) {
-    stepmode::BeforeRelease(stepmode::Id(event), "");
+    stepmode::BeforeRelease(stepmode::Id(event));
     eventlog::Releasing(event, what);
     return ::SetEvent(event);
 }
 
 // Releases a mutex known by its handle.
 inline BOOL ReleaseMutexLogged(HANDLE mutex, const char* what) {
-    stepmode::BeforeRelease(stepmode::Id(mutex), "");
+    stepmode::BeforeRelease(stepmode::Id(mutex));
     eventlog::Releasing(mutex, what);
     return ::ReleaseMutex(mutex);
 }
 
 // Gives one unit back.
 inline BOOL ReleaseSemaphoreLogged(HANDLE semaphore, const char* what) {
-    stepmode::BeforeRelease(stepmode::Id(semaphore), "");
+    stepmode::BeforeRelease(stepmode::Id(semaphore));
     eventlog::Releasing(semaphore, what);
     return ::ReleaseSemaphore(semaphore, 1, nullptr);
 }

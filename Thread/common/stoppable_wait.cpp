@@ -29,18 +29,21 @@ WaitResult Wait(HANDLE object, DWORD timeoutMs) {
 
 WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs, const char* what) {
     if (what == nullptr) return Wait(object, timeoutMs);
-    // In step mode, an object first met here is a mutex (an event is known from its press).
-    stepmode::WaitStep step{
-        {{stepmode::Id(object), stepping::ObjectKind::kMutex}}, "", what, timeoutMs != INFINITE};
-    bool begun;
     stepmode::Waited waited = stepmode::Wait(
-        step, [&] { return Wait(object, 0) == WaitResult::kTaken; },
-        [&] { eventlog::WaitsFor(object, what); }, &begun);
+        [&] {
+            // In step mode, an object first met here is a mutex (an event is known from its
+            // press).
+            return stepmode::WaitStep{{{stepmode::Id(object), stepping::ObjectKind::kMutex}},
+                                      "",
+                                      what,
+                                      timeoutMs != INFINITE};
+        },
+        [&] { return Wait(object, 0) == WaitResult::kTaken; },
+        [&] { eventlog::WaitsFor(object, what); });
     WaitResult result = WaitResult::kTaken;
     if (waited == stepmode::Waited::kTimedOut) {
         result = WaitResult::kTimedOut;
     } else if (waited == stepmode::Waited::kUnscheduled) {
-        if (!begun) eventlog::WaitsFor(object, what);
         result = Wait(object, timeoutMs);
     }
     eventlog::WaitEnded(result);

@@ -1,8 +1,8 @@
 // The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
 // START, a run with no writers, a Deadlock CROSSED, a Deadlock BACKOFF pressed twice (a
-// livelock), a ReadWrite NONE (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of
-// go, and the same closed before that writer is through.
+// livelock), a ReadWrite NONE (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of go,
+// and the same closed before that writer is through.
 import { makeRun, PACE } from './make-run.js';
 import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
 
@@ -153,6 +153,23 @@ export const broadcastAutoSignal = makeRun({
   close: ms(4000),
 });
 
+// AUTO, then SIGNAL, closed 1.22 s later, when O has written 121 of its letters: CLOSE stops its
+// pass, which the recorder cuts short at its last step; T and H still wait.
+const cutAt = signalled + 10 + 20 + 121 * PACE - 5000;
+export const broadcastCutShort = makeRun({
+  facts: BROADCAST, title: 'Broadcast AUTO +0.5s SIGNAL +1.2s', presses: [[0, 'AUTO'], [ms(500), 'SIGNAL']],
+  objects: [['event', "this press's auto-reset event"]],
+  pressReleases: [[signalled, 0, 2]],
+  writers: [
+    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false }), letters: 121, end: cutAt + 3000 },
+    { letter: 'T', pane: 'middle', press: 1, start: 200, firstStore: null, end: null,
+      waits: [{ begin: 210, end: null, objects: [0] }] },
+    { letter: 'H', pane: 'bottom', press: 1, start: 300, firstStore: null, end: null,
+      waits: [{ begin: 310, end: null, objects: [0] }] },
+  ],
+  close: cutAt,
+});
+
 // BACKOFF pressed twice: the two W share A, the two D share B, and each holder of one waits 50 ms
 // for the other, times out, gives its first back to its twin and tries again, in turn, until the
 // close; no letter is stored.
@@ -179,21 +196,4 @@ export const deadlockBackoffTwice = makeRun({
     backingOff('W', 'top', 2, ms(50) + 100, 0, 1), backingOff('D', 'bottom', 2, ms(50) + 200, 1, 0),
   ],
   close: ms(2000),
-});
-
-// AUTO, then SIGNAL, closed 1.22 s later, when O has written 121 of its letters: CLOSE stops its
-// pass, which the recorder cuts short at its last step; T and H still wait.
-const cutAt = signalled + 10 + 20 + 121 * PACE - 5000;
-export const broadcastCutShort = makeRun({
-  facts: BROADCAST, title: 'Broadcast AUTO +0.5s SIGNAL +1.2s', presses: [[0, 'AUTO'], [ms(500), 'SIGNAL']],
-  objects: [['event', "this press's auto-reset event"]],
-  pressReleases: [[signalled, 0, 2]],
-  writers: [
-    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false }), letters: 121, end: cutAt + 3000 },
-    { letter: 'T', pane: 'middle', press: 1, start: 200, firstStore: null, end: null,
-      waits: [{ begin: 210, end: null, objects: [0] }] },
-    { letter: 'H', pane: 'bottom', press: 1, start: 300, firstStore: null, end: null,
-      waits: [{ begin: 310, end: null, objects: [0] }] },
-  ],
-  close: cutAt,
 });

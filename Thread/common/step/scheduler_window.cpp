@@ -767,8 +767,13 @@ void Scheduler::Refresh() {
 
     HWND objects = ::GetDlgItem(m_window, kObjects);
     ::SendMessageA(objects, LB_RESETCONTENT, 0, 0);
-    for (const std::string& line : M().account.Describe(M().Namer())) {
-        ::SendMessageA(objects, LB_ADDSTRING, 0, (LPARAM)line.c_str());
+    if (M().gate.Freed()) {
+        ::SendMessageA(objects, LB_ADDSTRING, 0,
+                       (LPARAM) "(not counted since the run goes freely)");
+    } else {
+        for (const std::string& line : M().account.Describe(M().Namer())) {
+            ::SendMessageA(objects, LB_ADDSTRING, 0, (LPARAM)line.c_str());
+        }
     }
 
     std::string status;

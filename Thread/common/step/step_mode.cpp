@@ -199,12 +199,12 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
     }
 }
 
-void StopBeforeRelease(uint64_t object, const std::string& words) {
+void StopBeforeRelease(uint64_t object) {
     int slot = SlotOfCallingThread();
     if (slot >= 0) {
         stepping::Step step;
         step.kind = stepping::StepKind::kRelease;
-        step.words = words.empty() ? g_mode->account.ReleaseWords(object) : words;
+        step.words = g_mode->account.ReleaseWords(object);
         if (g_mode->gate.Stop(slot, 0, step) == stepping::Grant::kFree) return;
     } else if (g_mode->gate.Freed()) {
         return;

@@ -65,16 +65,25 @@ struct WaitStep {
 // it did.
 Waited StopBeforeWait(const WaitStep& step, const std::function<bool()>& tryNow,
                       const std::function<void()>& begin, bool* begun);
-inline Waited Wait(const WaitStep& step, const std::function<bool()>& tryNow,
-                   const std::function<void()>& begin, bool* begun) {
-    *begun = false;
-    return g_mode ? StopBeforeWait(step, tryNow, begin, begun) : Waited::kUnscheduled;
+// A logged wait, as a step in step mode: makeStep() gives the step, made only then. Off, or once
+// the run is free, begin() logs the wait's beginning and the caller waits as usual
+// (kUnscheduled); in step mode begin() is called at the first try.
+template <class MakeStep, class TryNow, class Begin>
+Waited Wait(const MakeStep& makeStep, const TryNow& tryNow, const Begin& begin) {
+    if (g_mode == nullptr) {
+        begin();
+        return Waited::kUnscheduled;
+    }
+    bool begun = false;
+    Waited waited = StopBeforeWait(makeStep(), tryNow, begin, &begun);
+    if (waited == Waited::kUnscheduled && !begun) begin();
+    return waited;
 }
 // Stops before a release of object, named in words ("release the mutex"); then the account
 // counts it as released. Any thread: the user-interface thread's releases are never held.
-void StopBeforeRelease(uint64_t object, const std::string& words);
-inline void BeforeRelease(uint64_t object, const std::string& words) {
-    if (g_mode) StopBeforeRelease(object, words);
+void StopBeforeRelease(uint64_t object);
+inline void BeforeRelease(uint64_t object) {
+    if (g_mode) StopBeforeRelease(object);
 }
 
 // Names the calling thread, a writer whose first step comes before its routine's start. Its
