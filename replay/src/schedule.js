@@ -64,21 +64,21 @@ export function choiceFacts(run) {
 
 // The choices on the timeline: a diamond at each choice's time on the row of the thread it let
 // go, or at the top, where the presses are, for a press; and "left waiting" where the schedule
-// ran out, on each thread it left. x: the time scale; rowY(writer): a writer's row's top;
-// rowHeight: its height; topY: the presses' line.
-export function drawChoices(svg, run, x, rowY, rowHeight, topY) {
+// ran out, on each thread it left. x: the time scale; rowY(writer): the top of a writer's bar;
+// barHeight: its height; topY: the presses' line.
+export function drawChoices(svg, run, x, rowY, barHeight, topY) {
   const schedule = run.schedule;
   if (!schedule) return;
   const g = svg.append('g').attr('class', 'choices');
   for (const choice of schedule.choices) {
     const cx = x(choice.t);
-    const cy = choice.writer ? rowY(choice.writer) + rowHeight / 2 - 2 : topY;
+    const cy = choice.writer ? rowY(choice.writer) + barHeight / 2 : topY;
     const mark = g.append('path').attr('class', 'choice').attr('d', `M${cx},${cy - 5}L${cx + 4},${cy}L${cx},${cy + 5}L${cx - 4},${cy}Z`);
     mark.append('title').text(`you chose: ${choiceWords(choice.line)}`);
   }
   if (schedule.playedOut === null) return;
   for (const writer of run.writers.filter((w) => w.left)) {
     g.append('text').attr('class', 'left-waiting').attr('x', x(schedule.playedOut) + 6)
-      .attr('y', rowY(writer) + rowHeight - 8).text('left waiting');
+      .attr('y', rowY(writer) + barHeight - 3).text('left waiting');
   }
 }
