@@ -63,9 +63,9 @@ export function choiceFacts(run) {
 }
 
 // The choices on the timeline: a diamond at each choice's time on the row of the thread it let
-// go, or at the top, where the presses are, for a press; and "left waiting" where the schedule
-// ran out, on each thread it left. x: the time scale; rowY(writer): the top of a writer's bar;
-// barHeight: its height; topY: the presses' line.
+// go, or at the top, where the presses are, for a press; and "left waiting" at the end of each
+// thread the schedule left when it ran out. x: the time scale; rowY(writer): the top of a
+// writer's bar; barHeight: its height; topY: the presses' line.
 export function drawChoices(svg, run, x, rowY, barHeight, topY) {
   const schedule = run.schedule;
   if (!schedule) return;
@@ -78,7 +78,8 @@ export function drawChoices(svg, run, x, rowY, barHeight, topY) {
   }
   if (schedule.playedOut === null) return;
   for (const writer of run.writers.filter((w) => w.left)) {
-    g.append('text').attr('class', 'left-waiting').attr('x', x(schedule.playedOut) + 6)
-      .attr('y', rowY(writer) + barHeight - 3).text('left waiting');
+    // At the bar's end, clear of the labels at its start.
+    g.append('text').attr('class', 'left-waiting').attr('x', x(writer.until ?? run.end) - 4)
+      .attr('text-anchor', 'end').attr('y', rowY(writer) + barHeight - 3).text('left waiting');
   }
 }
