@@ -31,7 +31,7 @@ test('a scheduled run\'s page marks the learner\'s choices', async () => {
   assert.equal(w, w2);
   assert.ok(press < w && w < d, JSON.stringify(marks));
   assert.equal(await page.$$eval('#timeline .left-waiting', (labels) => labels.length), 2);
-  const lines = await page.$$eval('#lines li', (items) => items.map((i) => i.textContent));
+  const lines = await page.evaluate(() => window.__replay.lines.map((l) => l.line));
   assert.ok(lines.some((l) => l.endsWith('you chose: step W #1 5')), lines.join('\n'));
   if (process.env.REPLAY_SCREENSHOTS) await page.screenshot({ path: join(process.env.REPLAY_SCREENSHOTS, 'scheduled.png'), fullPage: true });
   await page.close();

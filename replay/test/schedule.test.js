@@ -47,7 +47,7 @@ test('each choice names the thread it let go, a press none', () => {
 });
 
 test('in a scheduled run the learner, not the system, chose who went first', () => {
-  const reasons = handOvers(decodeRun(lockScheduled())).flatMap((q) => q.reasons);
-  assert.ok(reasons.includes('you chose W; D could as well have gone'), reasons.join('\n'));
+  const reasons = handOvers(decodeRun(lockScheduled())).flatMap((q) => [...q.reasons, q.choice]);
+  assert.ok(reasons.includes('This time you chose W; D could as well have gone.'), reasons.join('\n'));
   assert.ok(!reasons.some((r) => r.includes('the system chose')));
 });
