@@ -28,6 +28,15 @@ T Read(const unsigned char* at) {
     return value;
 }
 
+// Whether the object is free once released, so that a wait begun later finds it free and only a
+// wait already under way is handed it: a mutex, a critical section, a lock. An event set or a unit
+// given back stays there for whichever wait takes it, however late that wait began. The replay
+// page keeps the same rule (replay/src/predict.js).
+bool FreeOnceReleased(const std::string& what) {
+    const std::string kind = ObjectKind(what);
+    return kind == "mutex" || kind == "critical section" || kind == "lock";
+}
+
 // What the decoder follows per thread while it reads the records in order.
 struct ThreadState {
     int writer = -1;  // the writer this thread is, -1 for none (the user-interface thread)
@@ -35,6 +44,13 @@ struct ThreadState {
 };
 
 }  // namespace
+
+std::string ObjectKind(const std::string& words) {
+    for (const char* kind : {"critical section", "semaphore", "event", "lock"}) {
+        if (words.find(kind) != std::string::npos) return kind;
+    }
+    return "mutex";
+}
 
 double LoggedWriter::LastDisplayEndMs() const {
     for (auto it = displays.rbegin(); it != displays.rend(); ++it) {
@@ -163,13 +179,15 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                     wait.endMs = e.ms;
                     wait.timedOut = e.value == 1;
                     thread.afterTimeout = wait.timedOut;
-                    if (!wait.timedOut) {
-                        for (uint64_t object : wait.objects) {
-                            auto release = latestRelease.find(object);
-                            if (release != latestRelease.end()) {
-                                wait.releasedBy.push_back(release->second);
-                            }
-                        }
+                    if (wait.timedOut) break;
+                    for (uint64_t object : wait.objects) {
+                        auto latest = latestRelease.find(object);
+                        if (latest == latestRelease.end()) continue;  // never released: free
+                        const LoggedRelease& release = run.releases[latest->second];
+                        if (release.writer == thread.writer) continue;  // its own
+                        if (release.ms < wait.beginMs && FreeOnceReleased(release.what))
+                            continue;  // free when the wait began
+                        wait.releasedBy.push_back(latest->second);
                     }
                 }
                 break;

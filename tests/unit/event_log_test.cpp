@@ -170,9 +170,9 @@ TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedTh
     EXPECT_TRUE(w2.waits[0].releasedBy.empty());
     EXPECT_TRUE(w2.waits[1].retry);
     EXPECT_EQ(w2.waits[1].objects, (std::vector<uint64_t>{other, mutex}));
-    ASSERT_EQ(w2.waits[1].releasedBy.size(), 2u);  // one per object
+    // Only the other is handed over: the mutex was released before the wait began, so free.
+    ASSERT_EQ(w2.waits[1].releasedBy.size(), 1u);
     EXPECT_EQ(run.releases[w2.waits[1].releasedBy[0]].writer, -1);
-    EXPECT_EQ(run.releases[w2.waits[1].releasedBy[1]].writer, 0);
     EXPECT_DOUBLE_EQ(run.closeMs, 50);
     EXPECT_EQ(run.closedMs, -1);
 }
