@@ -74,10 +74,13 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
         run.error = "not an event log";
         return run;
     }
+    // The log may still be written as it is read: what the appenders change is read as the
+    // atomics they write, each record's fields only once its seal says they are all there.
+    const auto* header = reinterpret_cast<const eventlog::Header*>(bytes);
     const uint32_t capacity = Read<uint32_t>(bytes + 12);
     const uint64_t ticksPerSecond = Read<uint64_t>(bytes + 16);
-    const uint32_t next = Read<uint32_t>(bytes + 24);
-    run.truncated = Read<uint32_t>(bytes + 28) != 0;
+    const uint32_t next = header->next.load(std::memory_order_relaxed);
+    run.truncated = header->truncated.load(std::memory_order_relaxed) != 0;
     uint32_t count = next < capacity ? next : capacity;
     if (eventlog::kHeaderBytes + std::size_t(count) * eventlog::kRecordBytes > size) {
         run.error = "the log is shorter than its header says";
@@ -93,7 +96,8 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
     std::map<uint32_t, size_t> lastOfThread;
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* at = bytes + eventlog::kHeaderBytes + i * eventlog::kRecordBytes;
-        uint32_t seal = Read<uint32_t>(at);
+        uint32_t seal =
+            reinterpret_cast<const eventlog::Record*>(at)->seal.load(std::memory_order_acquire);
         if ((seal & eventlog::kSealMask) != eventlog::kSeal) {
             ++run.incomplete;
             continue;

@@ -134,7 +134,8 @@ struct RunLog {
 // and released).
 std::string ObjectKind(const std::string& words);
 
-// Decodes the bytes of a log file; a log still being written decodes up to where it has got.
+// Decodes the bytes of a log file (4-byte aligned, as a mapping or an allocation is); a log still
+// being written, by this process or another, decodes up to where it has got.
 RunLog DecodeRunLog(const void* bytes, std::size_t size);
 
 }  // namespace recorder
