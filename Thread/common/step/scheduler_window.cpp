@@ -869,7 +869,10 @@ INT_PTR Scheduler::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Refresh();
             } else if (LOWORD(wParam) == kThreads && HIWORD(wParam) == LBN_DBLCLK) {
                 OnButton(kStep);
-            } else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDCANCEL) {
+            } else if (LOWORD(wParam) == IDCANCEL) {
+                // Esc ends the program from either of its windows, as it does without step mode.
+                ::PostMessageA(m_dialog, WM_COMMAND, IDCANCEL, 0);
+            } else if (HIWORD(wParam) == BN_CLICKED) {
                 OnButton(LOWORD(wParam));
             }
             return TRUE;
