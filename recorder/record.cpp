@@ -15,8 +15,9 @@
 // log, as long as what was logged), samples.tsv (the samples), trace.json and the chart's data
 // files (chart-data\*.dat, for chart.gp) and replay.html, the run's replay page, which is then
 // opened in the default browser unless --no-open says not to (without a browser, a line says
-// where it is). Every sampled text is checked against the log (sample_check.h). Progress goes to
-// stdout, one line each; errors to stderr. A failure leaves no empty folder behind.
+// where it is). Every sampled text is checked against the log (sample_check.h), and every writer's
+// logged steps against its code in the program table (code_check.h). Progress goes to stdout, one
+// line each; errors to stderr. A failure leaves no empty folder behind.
 //
 // With --schedule, the recorder presses nothing: the program plays the schedule FILE in step mode
 // (Program.exe /step FILE), presses included, and the run is over once it has no line left and
@@ -24,8 +25,8 @@
 // (schedule_file.h). Threads still ready or blocked then are told as left waiting.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
-// taken, the writers did not finish, the program did not end, or a sample contradicts the log;
-// 2 on a malformed command line.
+// taken, the writers did not finish, the program did not end, a sample contradicts the log, or a
+// writer's steps stray from its code; 2 on a malformed command line.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "chart_data.h"
+#include "code_check.h"
 #include "command_line.h"
 #include "clock.h"
 #include "demo_process.h"
@@ -538,6 +540,11 @@ int Record(const recorder::CommandLine& line, RecordingFolder* folder) {
     if (!impossible.empty()) return Fail("a sample contradicts the event log: " + impossible);
     Say("checked " + std::to_string(run.samples.size()) +
         " samples: every text is possible by the event log");
+    recorder::CodeCheck code = recorder::CheckCode(run.log, *facts);
+    if (!code.error.empty())
+        return Fail("a writer strays from its code in the table: " + code.error);
+    Say("checked " + std::to_string(code.steps) + " steps of " + std::to_string(code.writers) +
+        " writers: each follows its code in the table");
     std::string trace = folder->File("trace.json");
     if (!WriteFile(trace, recorder::TraceJson(run))) return Fail("cannot write " + trace);
     Say("wrote " + trace);

@@ -176,7 +176,10 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 break;
             }
             case Kind::kWriterBegin:
-                if (writer) writer->beginMs = e.ms, writer->letter = char(e.value);
+                if (writer) {
+                    writer->beginMs = e.ms, writer->letter = char(e.value);
+                    writer->steps.push_back({LoggedStep::Kind::kBegin, e.ms});
+                }
                 break;
             case Kind::kWaitBegin:
                 if (writer) {
@@ -186,6 +189,8 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                     wait.objects = {e.object};
                     wait.what = e.text;
                     wait.retry = thread.afterTimeout;
+                    writer->steps.push_back(
+                        {LoggedStep::Kind::kWait, e.ms, int(writer->waits.size())});
                     writer->waits.push_back(wait);
                 }
                 break;
@@ -217,14 +222,23 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 break;
             case Kind::kRetry:
                 thread.afterTimeout = true;
+                if (writer) writer->steps.push_back({LoggedStep::Kind::kRetry, e.ms});
                 break;
             case Kind::kRelease:
                 latestRelease[e.object] = int(run.releases.size());
+                if (writer) {
+                    writer->steps.push_back(
+                        {LoggedStep::Kind::kRelease, e.ms, int(run.releases.size())});
+                }
                 run.releases.push_back(
                     {e.ms, e.object, e.text, thread.writer, thread.writer < 0 ? runningPress : -1});
                 break;
             case Kind::kStore:
-                if (writer) writer->stores.push_back({e.ms, int(e.value)});
+                if (writer) {
+                    writer->steps.push_back(
+                        {LoggedStep::Kind::kStore, e.ms, int(writer->stores.size())});
+                    writer->stores.push_back({e.ms, int(e.value)});
+                }
                 break;
             case Kind::kDisplayBegin:
                 if (writer) writer->displays.push_back({e.ms, -1, int(e.value), 0, e.text});
@@ -236,7 +250,11 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 }
                 break;
             case Kind::kReadBegin:
-                if (writer) writer->reads.push_back({e.ms, -1, e.object, e.text, {}});
+                if (writer) {
+                    writer->steps.push_back(
+                        {LoggedStep::Kind::kRead, e.ms, int(writer->reads.size())});
+                    writer->reads.push_back({e.ms, -1, e.object, e.text, {}});
+                }
                 break;
             case Kind::kCellRead:
                 if (writer && !writer->reads.empty()) {
@@ -247,7 +265,10 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 if (writer && !writer->reads.empty()) writer->reads.back().endMs = e.ms;
                 break;
             case Kind::kWriterEnd:
-                if (writer) writer->endMs = e.ms;
+                if (writer) {
+                    writer->endMs = e.ms;
+                    writer->steps.push_back({LoggedStep::Kind::kEnd, e.ms});
+                }
                 thread.writer = -1;
                 break;
             case Kind::kClose:

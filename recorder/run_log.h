@@ -81,6 +81,16 @@ struct LoggedDisplay {
     std::string message;  // the text shown when it is the writer's own, not the buffer's ("")
 };
 
+// One step of a writer, as its thread logged it: an entry of the writer's lists above (or of the
+// run's releases), in the order the thread took them.
+struct LoggedStep {
+    enum class Kind { kBegin, kWait, kStore, kRead, kRelease, kRetry, kEnd };
+    Kind kind;
+    double ms;       // when it was logged: a wait's or a reading's beginning
+    int index = -1;  // kWait: of its waits; kStore: its stores; kRead: its reads; kRelease:
+                     // RunLog::releases
+};
+
 // One writer thread, from its start by a click to its end.
 struct LoggedWriter {
     uint32_t threadId;    // the system's id; the system reuses ids, so it names no writer alone
@@ -97,6 +107,9 @@ struct LoggedWriter {
     std::vector<LoggedRead> reads;
     std::vector<LoggedStore> stores;
     std::vector<LoggedDisplay> displays;
+    // Its begin, waits, stores, readings, releases, retries after a wait that timed out, and end,
+    // in its own order, which their times alone do not tell where two share a tick.
+    std::vector<LoggedStep> steps;
 
     double FirstStoreMs() const { return stores.empty() ? -1 : stores.front().ms; }
     // When the last display step ended; -1 if none did.
