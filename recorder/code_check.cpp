@@ -1,7 +1,9 @@
 #include "code_check.h"
 
+#include <cctype>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct Token {
     int cell = -1;          // a store's
     bool timedOut = false;  // a wait's
     bool inOrder = true;    // a reading's: its cells read from 0 on, one after the other
+    uint64_t object = 0;    // a wait's (its first) or a release's
 };
 
 // Where a thread may be in its code after a step: the line that step took, and what is left of it.
@@ -35,10 +38,44 @@ struct Place {
     };
     int line;  // -1 before the first step; the code's size once the thread has ended
     Phase phase = kDone;
+    std::map<std::string, uint64_t> objects;  // what the lines taken so far name, as logged
     bool operator<(const Place& other) const {
-        return line != other.line ? line < other.line : phase < other.phase;
+        if (line != other.line) return line < other.line;
+        return phase != other.phase ? phase < other.phase : objects < other.objects;
     }
 };
+
+// The object a wait's, a release's or a time-out's line names: the first argument of its call
+// that is a name ("mutexA" of "WaitForSingleObject(mutexA, 50)", "&lock"); "" for none.
+std::string ObjectName(const CodeLine& line) {
+    if (line.step != "wait" && line.step != "release" && line.step != "timeout") return "";
+    size_t at = line.text.find('(');
+    while (at != std::string::npos && at + 1 < line.text.size()) {
+        size_t from = line.text.find_first_not_of(' ', at + 1);
+        size_t to = line.text.find_first_of(",)", from);
+        if (from == std::string::npos || to == std::string::npos) return "";
+        char first = line.text[from];
+        if (std::isalpha(static_cast<unsigned char>(first)) || first == '&') {
+            return line.text.substr(from, to - from);
+        }
+        at = line.text[to] == ',' ? to : std::string::npos;
+    }
+    return "";
+}
+
+// Whether the step's object is the one the line names, as the lines taken before bound the
+// names: the same name for the same object, another name for another; binds a name used first.
+bool SameObject(const CodeLine& line, const Token& token, Place* place) {
+    std::string name = ObjectName(line);
+    if (name.empty()) return true;
+    auto bound = place->objects.find(name);
+    if (bound != place->objects.end()) return bound->second == token.object;
+    for (const auto& [other, object] : place->objects) {
+        if (object == token.object) return false;
+    }
+    place->objects[name] = token.object;
+    return true;
+}
 
 // A line the thread may take next, and the pauses it passes on its way there.
 struct Next {
@@ -158,6 +195,9 @@ std::vector<Token> Tokens(const RunLog& log, const LoggedWriter& writer) {
             const LoggedWait& wait = writer.waits[step.index];
             token.endMs = wait.endMs >= 0 && wait.endMs < cut ? wait.endMs : -1;
             token.timedOut = wait.timedOut;
+            token.object = wait.objects.front();
+        } else if (step.kind == Kind::kRelease) {
+            token.object = log.releases[step.index].object;
         } else if (step.kind == Kind::kStore) {
             token.cell = writer.stores[step.index].cell;
         } else if (step.kind == Kind::kRead) {
@@ -175,17 +215,19 @@ std::vector<Token> Tokens(const RunLog& log, const LoggedWriter& writer) {
 // Empty when the steps follow the code; else why not.
 std::string Follow(const std::vector<CodeLine>& code, const std::vector<Token>& tokens,
                    double createdMs, double originMs) {
-    std::set<Place> places = {{-1}};
+    std::set<Place> places = {Place{-1, Place::kDone, {}}};
     double endedMs = createdMs;  // when the step before ended
     int cell = -1;               // the store before's cell, if it was one
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         std::set<Place> next;
-        std::string shortPause;
+        std::string shortPause, otherObject;
         for (const Place& place : places) {
             if (place.phase == Place::kUnended) continue;
             if (place.phase == Place::kBackingOff) {
-                if (token.kind == Kind::kRetry) next.insert({place.line, Place::kDone});
+                if (token.kind == Kind::kRetry) {
+                    next.insert({place.line, Place::kDone, place.objects});
+                }
                 continue;
             }
             if (token.kind == Kind::kStore && place.phase == Place::kDone && place.line >= 0 &&
@@ -203,7 +245,13 @@ std::string Follow(const std::vector<CodeLine>& code, const std::vector<Token>& 
                     continue;
                 }
                 const CodeLine* line = to.line < int(code.size()) ? &code[to.line] : nullptr;
-                next.insert({to.line, PhaseAfter(line, token)});
+                Place taken{to.line, PhaseAfter(line, token), place.objects};
+                if (line != nullptr && !SameObject(*line, token, &taken)) {
+                    otherObject =
+                        ", of another object than the one " + LineWords(code, to.line) + " names";
+                    continue;
+                }
+                next.insert(taken);
             }
         }
         if (next.empty()) {
@@ -211,8 +259,10 @@ std::string Follow(const std::vector<CodeLine>& code, const std::vector<Token>& 
             for (const Place& place : places) {
                 at += (at.empty() ? "" : ", or ") + LineWords(code, place.line);
             }
-            return "its step " + std::to_string(i + 1) + ", " + Describe(token, originMs) +
-                   (shortPause.empty() ? ", follows no line of its code from " + at : shortPause);
+            std::string why = !shortPause.empty()    ? shortPause
+                              : !otherObject.empty() ? otherObject
+                                                     : ", follows no line of its code from " + at;
+            return "its step " + std::to_string(i + 1) + ", " + Describe(token, originMs) + why;
         }
         places = std::move(next);
         if (token.endMs >= 0) endedMs = token.endMs;

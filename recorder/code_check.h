@@ -4,10 +4,12 @@
 // timed out, when a time-out line follows), a letter for its stores from cell 0 on, a read for a
 // reading, a release for a release, a time-out for the back-off's release and the retry after
 // it; the thread's end comes after its last line. A loop's last line may lead back to the line
-// it names, and a time-out line is passed over when the wait before it was taken. A pause is not
-// logged: the step after it must begin at least its length after the step before ended (its
-// wait's end; for a first line, the thread's creation). What a thread does once the dialog is
-// asked to close is no part of its code (it stops), so the steps from then on are not checked.
+// it names, and a time-out line is passed over when the wait before it was taken. Lines that
+// name one object (the first name among their call's arguments: "mutexA", "&lock") wait for and
+// release one object in the log, and lines that name two, two. A pause is not logged: the step
+// after it must begin at least its length after the step before ended (its wait's end; for a
+// first line, the thread's creation). What a thread does once the dialog is asked to close is no
+// part of its code (it stops), so the steps from then on are not checked.
 #pragma once
 
 #include <string>

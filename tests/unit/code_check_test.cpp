@@ -1,6 +1,7 @@
 // The table's code held to hand-made logs of free runs: each press's writers follow the table's
-// own code, and the same log fails against a row with a line missing, two lines out of order, a
-// line too many, no time-out line for a back-off, or a pause longer than the log has. Steps after
+// own code, and the same log fails against a row with a line missing, two lines out of order
+// (two releases of different objects too), a line too many, no time-out line for a back-off, or
+// a pause longer than the log has. Steps after
 // the dialog is asked to close are no part of the code.
 #include <gtest/gtest.h>
 
@@ -135,6 +136,13 @@ const Case kCases[] = {
      },
      "W of press #1 BACKOFF: its step 4, a release at 152.1 ms, follows no line of its code from "
      "line 3"},
+    {"BackoffReleasingInTheOtherOrder", [](LogBuilder& log) { Backoff(log); },
+     [] {
+         return Changed("Deadlock", "BACKOFF", 'W',
+                        [](auto& code) { std::swap(code[6], code[7]); });
+     },
+     "W of press #1 BACKOFF: its step 264, a release at 2843.7 ms, of another object than the one "
+     "line 6 (ReleaseMutex(mutexA)) names"},
     {"BackoffWithAShorterHold", [](LogBuilder& log) { Backoff(log, 60); },
      [] { return Row("Deadlock"); },
      "W of press #1 BACKOFF: its step 3, a wait that timed out at 61.2 ms, began 60.0 ms after the "
