@@ -1,6 +1,5 @@
 #include "code_check.h"
 
-#include <cctype>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -55,7 +54,7 @@ std::string ObjectName(const CodeLine& line) {
         size_t to = line.text.find_first_of(",)", from);
         if (from == std::string::npos || to == std::string::npos) return "";
         char first = line.text[from];
-        if (std::isalpha(static_cast<unsigned char>(first)) || first == '&') {
+        if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '&') {
             return line.text.substr(from, to - from);
         }
         at = line.text[to] == ',' ? to : std::string::npos;
