@@ -212,8 +212,9 @@ std::vector<Token> Tokens(const RunLog& log, const LoggedWriter& writer) {
 }
 
 // Empty when the steps follow the code; else why not.
+// paused: whether the run made its pauses (a scheduled run skips them).
 std::string Follow(const std::vector<CodeLine>& code, const std::vector<Token>& tokens,
-                   double createdMs, double originMs) {
+                   double createdMs, double originMs, bool paused) {
     std::set<Place> places = {Place{-1, Place::kDone, {}}};
     double endedMs = createdMs;  // when the step before ended
     int cell = -1;               // the store before's cell, if it was one
@@ -237,7 +238,7 @@ std::string Follow(const std::vector<CodeLine>& code, const std::vector<Token>& 
             for (const Next& to : After(code, place)) {
                 if (!Fits(code, to.line, token)) continue;
                 double gap = token.beginMs - endedMs;
-                if (gap < to.pausedMs - kPauseSlackMs) {
+                if (paused && gap < to.pausedMs - kPauseSlackMs) {
                     shortPause = ", began " + Ms(gap) + " after the step before ended, under the " +
                                  std::to_string(to.pausedMs) + " ms of pause before " +
                                  LineWords(code, to.line);
@@ -302,7 +303,8 @@ CodeCheck CheckCode(const RunLog& log, const programs::Program& program) {
             return check;
         }
         std::vector<Token> tokens = Tokens(log, writer);
-        std::string error = Follow(role->code, tokens, writer.startMs, log.OriginMs());
+        std::string error =
+            Follow(role->code, tokens, writer.startMs, log.OriginMs(), !log.Scheduled());
         if (!error.empty()) {
             check.error = who + ": " + error;
             return check;

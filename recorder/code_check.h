@@ -8,8 +8,9 @@
 // name one object (the first name among their call's arguments: "mutexA", "&lock") wait for and
 // release one object in the log, and lines that name two, two. A pause is not logged: the step
 // after it must begin at least its length after the step before ended (its wait's end; for a
-// first line, the thread's creation). What a thread does once the dialog is asked to close is no
-// part of its code (it stops), so the steps from then on are not checked.
+// first line, the thread's creation); a scheduled run (step mode) skips its pauses, so there only
+// the order is checked. What a thread does once the dialog is asked to close is no part of its
+// code (it stops), so the steps from then on are not checked.
 #pragma once
 
 #include <string>

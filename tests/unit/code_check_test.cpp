@@ -1,8 +1,8 @@
 // The table's code held to hand-made logs of free runs: each press's writers follow the table's
 // own code, and the same log fails against a row with a line missing, two lines out of order
 // (two releases of different objects too), a line too many, no time-out line for a back-off, or
-// a pause longer than the log has. Steps after
-// the dialog is asked to close are no part of the code.
+// a pause longer than the log has, unless a learner scheduled the run, which skips the pauses.
+// Steps after the dialog is asked to close are no part of the code.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -155,6 +155,12 @@ const Case kCases[] = {
      [] { return Row("ReadWrite"); },
      "X of press #1 SHARED: its step 1, its begin at 300.1 ms, began 300.0 ms after the step "
      "before ended, under the 500 ms of pause before line 1"},
+    {"ReadWriteScheduledSkipsThePause",
+     [](LogBuilder& log) {
+         ReadWriteShared(log, 300);
+         log.Add(0.2, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "run X#1");
+     },
+     [] { return Row("ReadWrite"); }, nullptr},
     {"ReadWriteSharedReaderWithoutItsRead", [](LogBuilder& log) { ReadWriteShared(log); },
      [] {
          return Changed("ReadWrite", "SHARED", 'R',
