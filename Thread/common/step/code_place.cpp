@@ -9,9 +9,7 @@ bool Fits(const programs::CodeLine& line, const Step& next) {
             return line.step == "start";
         case StepKind::kWait:
             // A wait on no object (X's start) is a pause in the code.
-            return line.step == "wait" ||
-                   (line.step == "pause" && next.words.rfind("wait", 0) == 0 &&
-                    next.words.find("half a second") != std::string::npos);
+            return next.pause ? line.step == "pause" : line.step == "wait";
         case StepKind::kLetter:
             return line.step == "letter";
         case StepKind::kRead:
@@ -41,6 +39,45 @@ int LineOf(const std::vector<programs::CodeLine>& code, int from, const Step& ne
         }
     }
     return -1;
+}
+
+int NextLine(const std::vector<programs::CodeLine>& code, const std::string& history,
+             const Step& next) {
+    int at = -1;
+    auto take = [&](StepKind kind, bool pause = false) {
+        Step step;
+        step.kind = kind;
+        step.pause = pause;
+        int line = LineOf(code, at, step);
+        if (line >= 0) at = line;
+    };
+    for (char taken : history) {
+        switch (taken) {
+            case 's':
+                take(StepKind::kStart);
+                break;
+            case 'w':
+                take(StepKind::kWait);
+                break;
+            case 'p':
+                take(StepKind::kWait, true);
+                break;
+            case 't':  // the wait, then its back-off, which its time-out's step takes too
+                take(StepKind::kWait);
+                take(StepKind::kRelease);
+                break;
+            case 'l':
+                take(StepKind::kLetter);
+                break;
+            case 'r':
+                take(StepKind::kRead);
+                break;
+            case 'R':
+                take(StepKind::kRelease);
+                break;
+        }
+    }
+    return LineOf(code, at, next);
 }
 
 }  // namespace stepping

@@ -16,4 +16,8 @@ namespace stepping {
 // before its first); -1 when no line fits.
 int LineOf(const std::vector<programs::CodeLine>& code, int from, const Step& next);
 
+// The line of next, after the steps of history (ThreadView::history) taken from the start.
+int NextLine(const std::vector<programs::CodeLine>& code, const std::string& history,
+             const Step& next);
+
 }  // namespace stepping

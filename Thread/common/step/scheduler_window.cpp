@@ -149,12 +149,7 @@ private:
     const programs::Program* m_facts = nullptr;
     std::vector<std::pair<int, std::string>> m_presses;  // number and caption
     std::vector<bool> m_reached;                         // by the table's order
-    struct CodeSpot {
-        int taken = -1;
-        int line = -1;  // of the next step
-    };
-    std::map<int, CodeSpot> m_places;  // by slot
-    std::vector<Choice> m_taken;       // the schedule so far, without its program line
+    std::vector<Choice> m_taken;  // the schedule so far, without its program line
     std::deque<stepping::Entry> m_toPlay;
     int m_playLine = 0;  // of the line being played
     bool m_playing = false, m_fromFile = false, m_playedOut = false;
@@ -667,17 +662,13 @@ void Scheduler::ShowCode(int slot) {
         ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM) "(no code for this thread in the table)");
         return;
     }
-    CodeSpot& place = m_places[slot];
-    if (place.taken != thread.taken) {
-        place.line =
-            thread.state == State::kDone ? -1 : stepping::LineOf(*code, place.line, thread.next);
-        place.taken = thread.taken;
-    }
+    int next =
+        thread.state == State::kDone ? -1 : stepping::NextLine(*code, thread.history, thread.next);
     for (size_t i = 0; i < code->size(); ++i) {
-        bool next = int(i) == place.line && thread.state != State::kDone;
-        std::string line = (next ? "> " : "   ") + (*code)[i].text;
+        std::string line = (int(i) == next ? "> " : "   ") + (*code)[i].text;
         ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)line.c_str());
     }
+    if (next > 0) ::SendMessageA(list, LB_SETTOPINDEX, next - 1, 0);  // the next line in view
 }
 
 int Scheduler::SelectedChallenge() const {

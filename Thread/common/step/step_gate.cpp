@@ -18,22 +18,28 @@ int Gate::Enlist(int press, std::string caption, int pane) {
 
 void Gate::Count(Slot& slot) {
     ++slot.view.taken;
+    char taken = 's';
     switch (slot.view.next.kind) {
         case StepKind::kLetter:
             ++slot.view.stores;
+            taken = 'l';
             break;
         case StepKind::kRead:
             ++slot.view.reads;
+            taken = 'r';
             break;
         case StepKind::kWait:
             if (slot.grant != Grant::kTimeOut) ++slot.view.waits;
+            taken = slot.grant == Grant::kTimeOut ? 't' : slot.view.next.pause ? 'p' : 'w';
             break;
         case StepKind::kRelease:
             ++slot.view.releases;
+            taken = 'R';
             break;
         case StepKind::kStart:
             break;
     }
+    slot.view.history += taken;
 }
 
 void Gate::Name(int index, char letter) {

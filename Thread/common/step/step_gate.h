@@ -24,6 +24,7 @@ struct Step {
     int cell = -1;       // a letter's or a read's
     std::string words;   // a wait's or a release's: "take the mutex", "release mutex A"
     bool timed = false;  // a wait that gives up after a while, which the learner may let time out
+    bool pause = false;  // a wait on no object: a pause that is a step of its own
 };
 
 // How a stopped thread is let go.
@@ -50,8 +51,11 @@ struct ThreadView {
     int pane = 0;  // 0 = top
     State state = State::kStarting;
     Step next;
-    std::string why;                                     // blocked: what refused it
-    int taken = 0;                                       // steps taken so far
+    std::string why;  // blocked: what refused it
+    int taken = 0;    // steps taken so far
+    // The steps taken, in order, a letter each: s start, w wait, t a wait let time out,
+    // p a wait on nothing (a pause), l letter, r read, R release.
+    std::string history;
     int stores = 0, reads = 0, waits = 0, releases = 0;  // of each kind; a wait let time out is
                                                          // no wait taken
 

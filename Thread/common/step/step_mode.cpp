@@ -176,6 +176,7 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
     step.kind = stepping::StepKind::kWait;
     step.words = wait.words.empty() ? mode.account.TakeWords(wait.wants) : wait.words;
     step.timed = wait.timed;
+    step.pause = wait.wants.empty();
     for (;;) {
         stepping::Grant grant = mode.gate.Stop(slot, 0, step);
         if (grant == stepping::Grant::kFree) return Waited::kUnscheduled;
