@@ -128,6 +128,9 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     }
     run.objects = std::move(objects).Take();
     run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);
+    for (const LoggedChallenge& challenge : log.challenges) {
+        run.challenges.push_back({clock.Us(challenge.ms), challenge.id});
+    }
     return run;
 }
 

@@ -79,6 +79,12 @@ struct ReplayWriter {
     std::vector<ReplayCellRead> reads;  // a reader's, in the order read
 };
 
+// A challenge of the program's table that the run reached, by its id.
+struct ReplayChallenge {
+    std::int64_t us;
+    std::string id;
+};
+
 struct ReplayRun {
     std::string title;  // "Mutex LOCK +1s UNLOCK"
     std::vector<ReplayPress> presses;
@@ -86,6 +92,7 @@ struct ReplayRun {
     std::vector<ReplayWriter> writers;
     std::vector<ReplayPressRelease> releases;  // the user-interface thread's
     std::int64_t closeUs = -1;                 // -1: not closed
+    std::vector<ReplayChallenge> challenges;   // in the order reached
 };
 
 }  // namespace recorder

@@ -213,11 +213,13 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 if (e.value == 0 && runningPress >= 0) run.presses[runningPress].closes = true;
                 if (e.value == 1) run.closedMs = e.ms;
                 break;
+            case Kind::kChallenge:
+                run.challenges.push_back({e.ms, e.text});
+                break;
             case Kind::kText:
             case Kind::kChoice:
             case Kind::kHeld:
             case Kind::kFault:
-            case Kind::kChallenge:
                 break;
         }
     }

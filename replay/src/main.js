@@ -9,6 +9,8 @@ import { handOvers } from './predict.js';
 import { letterColours, cellColour } from './colours.js';
 import { drawTimeline, TIMED_OUT } from './timeline.js';
 import { list, seconds } from './grammar.js';
+import { codeView } from './code-view.js';
+import { showChallenges } from './challenges.js';
 
 const $ = (id) => document.getElementById(id);
 const element = (tag, props = {}, ...children) => {
@@ -37,6 +39,7 @@ if (readers) $('source').append(' A reader\'s pane shows the cells as the reader
 $('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
 
+showChallenges(data, $('look'));
 const looks = $('looks');
 const pressed = [...new Set(run.presses.map((p) => p.caption))];
 for (const caption of pressed) {
@@ -70,6 +73,8 @@ const paneCells = histories.map((pane) => {
     element('div', { className: 'pane-label', textContent: `${pane.place} pane: ${pane.letter}` }), cells));
   return { spans, shown: '' };
 });
+
+const code = codeView(run, $('panes'));
 
 function showPanes(t) {
   histories.forEach((pane, i) => {
@@ -105,6 +110,7 @@ scrub.addEventListener('input', () => seek(Number(scrub.value)));
 function render() {
   const t = state.t;
   showPanes(t);
+  code.show(t);
   moveCursor(t, state.predict);
   document.body.classList.toggle('predicting', state.predict);
   scrub.value = String(Math.round(t));
