@@ -119,3 +119,28 @@ test("a challenge reached is named by its id, with its goal and lesson; one not 
   assert.equal(await none.$$eval('[data-challenge-reached]', (found) => found.length), 0);
   await none.close();
 });
+
+test('predict also asks which line a thread is at and, in a scheduled run, who could go next', async () => {
+  const { page: p, errors } = await open(browser, scheduled, '#t=1.5');
+  await p.evaluate(() => window.__replay.useManualClock());
+  await p.check('#predict');
+  await p.click('#play');
+  await p.evaluate(() => window.__replay.advance(3000));
+  // Stopped just before W's release: the marks are hidden while the question asks for them.
+  assert.equal(await p.evaluate(() => window.__replay.t), 256 * 10000 + 520 - 5 - 1);
+  assert.equal(await p.$$eval('.code [aria-current]', (found) => found.length), 0);
+  assert.equal(await p.textContent('#question .line-question legend'), 'Which line is D at now?');
+  assert.equal(await p.textContent('#question .next-question legend'), 'Who could go next? (several may be right)');
+  assert.deepEqual(await p.$$eval('#question input[name="next"]', (inputs) => inputs.map((i) => i.value)), ['W', 'D', 'nobody']);
+  await p.check('#question input[value="bottom"]');
+  await p.check('#question input[name="line"][value="1"]');
+  await p.check('#question input[name="next"][value="D"]');
+  await p.click('#question button[type="submit"]');
+  const answer = await p.textContent('#question');
+  assert.match(answer, /Right\./); // the panes: D writes next
+  assert.match(answer, /Right: D waits at line 2, WaitForSingleObject\(mutex, INFINITE\)\./);
+  assert.match(answer, /Not quite: W could go next\. The choice was yours: you let W go\./);
+  assert.equal(await p.$$eval('.code [aria-current]', (found) => found.length), 2);
+  assert.deepEqual(errors, []);
+  await p.close();
+});

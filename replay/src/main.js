@@ -11,6 +11,7 @@ import { drawTimeline, TIMED_OUT } from './timeline.js';
 import { list, seconds } from './grammar.js';
 import { codeView } from './code-view.js';
 import { showChallenges } from './challenges.js';
+import { codeQuestions } from './code-questions.js';
 
 const $ = (id) => document.getElementById(id);
 const element = (tag, props = {}, ...children) => {
@@ -202,16 +203,18 @@ function ask(index) {
     const input = element('input', { type: 'checkbox', name: 'pane', value: choice });
     form.append(element('label', {}, input, ` ${choice === 'none' ? 'none' : paneName(choice)}`));
   }
-  form.append(element('button', { type: 'submit', textContent: 'Check' }));
+  const more = codeQuestions(run, data, code.threads, state.t, index);
+  form.append(...more.fields, element('button', { type: 'submit', textContent: 'Check' }));
+  code.conceal(more.fields.length > 0);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const picked = [...form.querySelectorAll('input:checked')].map((i) => i.value).sort();
-    reveal(index, picked);
+    const picked = [...form.querySelectorAll('input[name="pane"]:checked')].map((i) => i.value).sort();
+    reveal(index, picked, more.answers(form));
   });
   box.append(form);
   box.hidden = false;
 }
-function reveal(index, picked) {
+function reveal(index, picked, more = []) {
   const q = questions[index];
   state.answered.add(index);
   const right = [...q.answer].sort().join() === picked.join();
@@ -221,7 +224,9 @@ function reveal(index, picked) {
     element('p', { className: right ? 'right' : 'wrong', textContent: right ? 'Right.' : `Not quite: you chose ${picked.length ? list(picked) : 'nothing'}.` }),
     element('p', { className: 'answer', textContent: `Next: ${next}.` }),
     ...q.reasons.map((r) => element('p', { className: 'reason', textContent: r })),
+    ...more,
   );
+  code.conceal(false);
   const resume = element('button', { type: 'button', textContent: 'Continue' });
   resume.addEventListener('click', () => { closeQuestion(); setPlaying(true); });
   box.append(resume);
@@ -229,6 +234,7 @@ function reveal(index, picked) {
 function closeQuestion() {
   state.asked = null;
   $('question').hidden = true;
+  code.conceal(false);
 }
 
 // Controls.

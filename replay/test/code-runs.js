@@ -100,3 +100,17 @@ export const scheduledLock = {
   scheduled: { choices: [[205, 'step W#1', 'W', 1], [405, 'step D#1', 'D', 1], [450, 'step W#1 300', 'W', 1]], playedOut: -1 },
   challenges: [[wEnd + 30, 'mutex-lock-w-first'], [wEnd + 40, 'mutex-lock-w-first'], [wEnd + 50, 'no-such-challenge']],
 };
+
+// BACKOFF as a person scheduled it, with D beside W: D takes B and waits for A, which W holds,
+// while W waits for B; either may let its wait time out. At 1 ms the person let the system
+// schedule the rest ("free").
+const backoff = backoffRun;
+export const scheduledBackoff = {
+  ...backoff,
+  title: 'Deadlock BACKOFF (scheduled)',
+  writers: [...backoff.writers, {
+    letter: 'D', pane: 'bottom', press: 1, tid: 200, start: 150,
+    waits: [[10, 10, 0, [1], ''], [100050, -1, 0, [0], '']], stores: [], displays: [], messages: [], releases: [], end: -1,
+  }],
+  scheduled: { choices: [[105, 'step W#1', 'W', 1], [155, 'step D#1', 'D', 1], [100000, 'free', '', 0]], playedOut: -1 },
+};

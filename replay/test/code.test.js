@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { decodeRun } from '../src/run.js';
 import { codedThreads, placeAt } from '../src/code.js';
 import { reachedChallenges } from '../src/challenges.js';
-import { lockRun, backoffRun, pauseRun, scheduledLock } from './code-runs.js';
+import { lineQuestion, nextQuestion } from '../src/code-questions.js';
+import { lockRun, backoffRun, pauseRun, scheduledLock, scheduledBackoff } from './code-runs.js';
 import { mutexLock } from './runs.js';
 
 // [run, thread, µs, line (from 0; -1: none), how]
@@ -53,4 +54,37 @@ test('a challenge reached is named once, from the table; one the table lacks is 
   const reached = reachedChallenges(scheduledLock);
   assert.deepEqual(reached.map((r) => [r.t, r.challenge.id]), [[scheduledLock.challenges[0][0], 'mutex-lock-w-first']]);
   assert.deepEqual(reachedChallenges(lockRun), []);
+});
+
+test('"Which line is W at now?" asks about each thread under way in turn', () => {
+  const threads = codedThreads(decodeRun(lockRun));
+  const ask = (t, index) => {
+    const q = lineQuestion(threads, t, index);
+    return q && [q.thread.writer.name, q.line, q.waits];
+  };
+  assert.deepEqual(ask(100, 0), null);
+  assert.deepEqual(ask(300, 5), ['W', 1, true]); // D has not started: W alone
+  assert.deepEqual(ask(1000000, 0), ['W', 2, false]);
+  assert.deepEqual(ask(1000000, 1), ['D', 1, true]);
+  assert.deepEqual(ask(1000000, 2), ['W', 2, false]);
+});
+
+// [data, µs, could go, of them by timing out, the person chose, the next to go]
+const NEXT = [
+  [scheduledLock, 1000000, ['W'], [], true, 'W'], // D waits for the mutex W holds
+  [scheduledLock, 2560517, ['W', 'D'], [], true, 'D'], // W has released it and not yet ended
+  [scheduledLock, 3000000, ['D'], [], true, 'D'],
+  [scheduledBackoff, 50000, ['W', 'D'], [], true, 'W'], // W holds A, D holds B: each may try its next
+  [scheduledBackoff, 100150, ['W', 'D'], ['W'], false, 'D'], // W waits for B, which D holds; after free
+  [scheduledBackoff, 120000, ['W', 'D'], ['W', 'D'], false, 'W'], // each holds what the other waits for
+];
+
+test('"Who could go next?" lists every thread that could, and who chose', () => {
+  for (const [data, t, could, timesOut, person, went] of NEXT) {
+    const run = decodeRun(data);
+    const next = nextQuestion(run, data, codedThreads(run), t);
+    assert.deepEqual([next.could.map((w) => w.name), [...next.timesOut].map((w) => w.name), next.person, next.went?.name],
+      [could, timesOut, person, went], `${data.title} at ${t} µs`);
+  }
+  assert.equal(nextQuestion(decodeRun(lockRun), lockRun, [], 1000000), null); // a free run: no such question
 });
