@@ -75,7 +75,7 @@ const paneCells = histories.map((pane) => {
   return { spans, shown: '' };
 });
 
-const code = codeView(run, $('panes'));
+const threadCode = codeView(run, $('panes'));
 
 function showPanes(t) {
   histories.forEach((pane, i) => {
@@ -111,7 +111,7 @@ scrub.addEventListener('input', () => seek(Number(scrub.value)));
 function render() {
   const t = state.t;
   showPanes(t);
-  code.show(t);
+  threadCode.show(t);
   moveCursor(t, state.predict);
   document.body.classList.toggle('predicting', state.predict);
   scrub.value = String(Math.round(t));
@@ -203,9 +203,9 @@ function ask(index) {
     const input = element('input', { type: 'checkbox', name: 'pane', value: choice });
     form.append(element('label', {}, input, ` ${choice === 'none' ? 'none' : paneName(choice)}`));
   }
-  const more = codeQuestions(run, data, code.threads, state.t, index);
+  const more = codeQuestions(run, data, threadCode.threads, state.t, index);
   form.append(...more.fields, element('button', { type: 'submit', textContent: 'Check' }));
-  code.conceal(more.fields.length > 0);
+  threadCode.conceal(more.fields.length > 0);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     const picked = [...form.querySelectorAll('input[name="pane"]:checked')].map((i) => i.value).sort();
@@ -226,7 +226,7 @@ function reveal(index, picked, more = []) {
     ...q.reasons.map((r) => element('p', { className: 'reason', textContent: r })),
     ...more,
   );
-  code.conceal(false);
+  threadCode.conceal(false);
   const resume = element('button', { type: 'button', textContent: 'Continue' });
   resume.addEventListener('click', () => { closeQuestion(); setPlaying(true); });
   box.append(resume);
@@ -234,7 +234,7 @@ function reveal(index, picked, more = []) {
 function closeQuestion() {
   state.asked = null;
   $('question').hidden = true;
-  code.conceal(false);
+  threadCode.conceal(false);
 }
 
 // Controls.
