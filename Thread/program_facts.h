@@ -90,17 +90,17 @@ struct Bench {
 };
 
 struct Program {
-    std::string name;               // the executable's and the dialog caption's
-    std::string object;             // what it shows, in words: "a mutex"
-    char background;                // what every cell holds when the dialog opens: 0 or a letter
-    std::vector<Pane> panes;        // top first
-    std::vector<Button> buttons;    // as a person sees them, left to right
-    std::vector<std::string> demo;  // the steps ./run takes with no display
-    std::string see;                // the README's "What you see"
-    std::vector<std::vector<std::string>> gallery;  // each experiment's steps
-    Bench bench;                                    // not measured when empty
+    std::string name;                  // the executable's and the dialog caption's
+    std::string object;                // what it shows, in words: "a mutex"
+    char background;                   // what every cell holds when the dialog opens: 0 or a letter
+    std::vector<Pane> panes;           // top first
+    std::vector<Button> buttons;       // as a person sees them, left to right
+    std::vector<std::string> demo;     // the steps ./run takes with no display
+    std::string see;                   // the README's "What you see"
+    std::vector<std::string> gallery;  // the gallery's run: its steps
+    Bench bench;                       // not measured when empty
     std::vector<Challenge> challenges;
-    std::string json;                               // the row as the table writes it
+    std::string json;  // the row as the table writes it
 
     // The button of that caption; null if there is none.
     const Button* FindButton(std::string_view caption) const {

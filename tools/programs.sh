@@ -8,7 +8,9 @@
 #   program_exists NAME         succeeds when the table has a row NAME
 #   program_demo NAME           the steps ./run takes with no display, separated by spaces
 #   program_steps NAME          the captions a recording may press, left to right: all but CLOSE
-#   program_gallery NAME        the gallery's experiments, one a line, steps separated by spaces
+#   program_gallery NAME        the gallery's run: its steps, separated by spaces (empty: none)
+#   program_gallery_schedule NAME
+#                               the challenge whose schedule the gallery records (empty: none)
 #   program_lone_pass NAME      "BUTTON PANE": a press after which that pane (0: the top one)
 #                               ends full of its writer's letter however the writers are
 #                               scheduled: one that writes alone (at most one at a time, or only
@@ -48,7 +50,11 @@ program_steps() {
 }
 
 program_gallery() {
-    programs_jq "$1" '.programs[] | select(.name == $name) | .gallery[] | join(" ")'
+    programs_jq "$1" '.programs[] | select(.name == $name) | .gallery // [] | join(" ")'
+}
+
+program_gallery_schedule() {
+    programs_jq "$1" '.programs[] | select(.name == $name) | .gallery_schedule // ""'
 }
 
 program_lone_pass() {

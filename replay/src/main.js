@@ -3,11 +3,12 @@
 // predict each hand-over. Everything it shows is derived in the modules beside it.
 
 import { decodeRun, buttonOf } from './run.js';
-import { paneHistories, textAt, CELLS } from './panes.js';
+import { paneHistories } from './panes.js';
+import { paneView } from './pane-view.js';
 import { eventLines, cutShort } from './words.js';
 import { handOvers } from './predict.js';
 import { letterColours, cellColour } from './colours.js';
-import { drawTimeline, TIMED_OUT } from './timeline.js';
+import { drawTimeline, holdings, TIMED_OUT } from './timeline.js';
 import { list, seconds } from './grammar.js';
 import { codeView } from './code-view.js';
 import { showChallenges } from './challenges.js';
@@ -60,41 +61,15 @@ const background = run.program.background;
 if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
 key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:repeating-linear-gradient(45deg,#777 0 2px,#fff 2px 6px)' }), 'waiting, from the thread\'s start'));
 if (run.writers.some((w) => w.waits.some((wait) => wait.timedOut))) {
-  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${TIMED_OUT}` }), 'a wait that timed out'));
+  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:repeating-linear-gradient(45deg,${TIMED_OUT} 0 2px,#fff 2px 4px)` }), 'a wait that timed out'));
 }
+if (run.writers.some((w) => holdings(run, w).length)) key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:#e2e2e2' }), 'below a writer\'s bar: what it holds'));
 key.append(element('li', { textContent: '→ a hand-over: the release that let a waiting writer go; dashed: a press' }));
 
-// The panes: 256 cells each; the text of the element with data-pane is the pane's text.
-const paneCells = histories.map((pane) => {
-  const cells = element('div', { className: 'cells' });
-  cells.dataset.pane = pane.place;
-  const spans = [];
-  for (let i = 0; i < CELLS; ++i) spans.push(cells.appendChild(element('span')));
-  $('panes').append(element('div', { className: 'pane' },
-    element('div', { className: 'pane-label', textContent: `${pane.place} pane: ${pane.letter}` }), cells));
-  return { spans, shown: '' };
-});
+// The panes, as they were at the cursor.
+const showPanes = paneView($('panes'), histories, colours);
 
 const threadCode = codeView(run, $('panes'));
-
-function showPanes(t) {
-  histories.forEach((pane, i) => {
-    const text = textAt(pane.changes, t);
-    const view = paneCells[i];
-    if (text === view.shown) return;
-    for (let cell = 0; cell < CELLS; ++cell) {
-      const c = text[cell] ?? '';
-      if (c === (view.shown[cell] ?? '')) continue;
-      const span = view.spans[cell];
-      span.textContent = c;
-      // A blank (a message's cell, which the log does not hold) stays uncoloured.
-      const shown = c.trim() !== '';
-      span.style.background = shown ? cellColour(colours, c) : '';
-      span.style.color = shown ? '#fff' : '';
-    }
-    view.shown = text;
-  });
-}
 
 // The events in words; a click on one moves the cursor there.
 const items = lines.map((l) => {

@@ -9,9 +9,10 @@
 
 export const CELLS = 256;
 
-// Per pane, top first: { place, letter, changes: [{ t, begin, text }] } in time order: the pane
-// has text from t on; a display that put it there began at begin (an emptying: begin is t), and
-// the pane took the text at some moment between the two.
+// Per pane, top first: { place, letter, changes: [{ t, begin, text, message }] } in time order:
+// the pane has text from t on; a display that put it there began at begin (an emptying: begin is
+// t), and the pane took the text at some moment between the two; message when the text is the
+// writer's own words, not the buffer's letters.
 export function paneHistories(run) {
   const panes = run.program.panes.map((pane) => ({ place: pane.place, letter: pane.letter, changes: [] }));
   const background = run.program.background || '';
@@ -34,12 +35,13 @@ export function paneHistories(run) {
     const cells = step.writer.reader ? read.get(step.writer) : buffer;
     if (step.order === 0) cells[step.cell] = step.writer.reader ? step.letter : step.writer.letter;
     else {
+      const message = step.display.message !== undefined;
       let text = step.display.message;
-      if (text === undefined) {
+      if (!message) {
         text = '';
         for (let cell = 0; cell < step.display.length; ++cell) text += cells[cell] || ' ';
       }
-      shown.push({ t: step.display.end, begin: step.display.begin, pane: step.writer.paneIndex, text });
+      shown.push({ t: step.display.end, begin: step.display.begin, pane: step.writer.paneIndex, text, message });
     }
   }
   for (const writer of run.writers) shown.push({ t: writer.start, pane: writer.paneIndex, text: '', first: true });
@@ -49,13 +51,13 @@ export function paneHistories(run) {
   // At one moment an emptying comes before a text shown then.
   shown.sort((a, b) => a.t - b.t || (b.first ? 1 : 0) - (a.first ? 1 : 0));
   for (const change of shown) {
-    panes[change.pane].changes.push({ t: change.t, begin: change.begin ?? change.t, text: change.text });
+    panes[change.pane].changes.push({ t: change.t, begin: change.begin ?? change.t, text: change.text, message: change.message === true });
   }
   return panes;
 }
 
-// The text a pane showed at time t: that of its last change at or before t ("" before any).
-export function textAt(changes, t) {
+// The last change at or before time t (null before any).
+export function changeAt(changes, t) {
   let lo = 0;
   let hi = changes.length;
   while (lo < hi) {
@@ -63,6 +65,12 @@ export function textAt(changes, t) {
     if (changes[mid].t <= t) lo = mid + 1;
     else hi = mid;
   }
-  return lo === 0 ? '' : changes[lo - 1].text;
+  return lo === 0 ? null : changes[lo - 1];
+}
+
+// The text a pane showed at time t: that of its last change at or before t ("" before any).
+export function textAt(changes, t) {
+  const change = changeAt(changes, t);
+  return change ? change.text : '';
 }
 

@@ -18,7 +18,7 @@ export const MUTEX = {
   ],
   demo: 'LOCK',
   see: '',
-  gallery: [['LOCK'], ['UNLOCK']],
+  gallery: ['LOCK', '+6s', 'UNLOCK'],
 };
 
 const semaphoreWriters = ['O', 'T', 'H'].map((letter) => ({ letter, waits: 'a unit of the semaphore' }));
@@ -37,7 +37,7 @@ export const SEMAPHORE = {
     { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
   demo: 'TWO',
   see: '',
-  gallery: [['TWO']],
+  gallery: ['TWO'],
 };
 
 export const EVENT = {
@@ -52,7 +52,7 @@ export const EVENT = {
     { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
   demo: 'START',
   see: '',
-  gallery: [['START']],
+  gallery: ['START'],
 };
 
 export const VESTREL = { ...MUTEX, name: 'Vestrel', background: 'I' };
@@ -70,7 +70,7 @@ export const DEADLOCK = {
     { caption: 'REFRESH', control: 1000, writers: [] }, { caption: 'CLOSE', control: 1001, writers: [] }],
   demo: 'CROSSED',
   see: '',
-  gallery: [['CROSSED', '+3s']],
+  gallery: ['CROSSED', '+3s'],
 };
 
 // A program whose two readers (R, S) read a buffer of dots beside a writer (X).
@@ -87,7 +87,7 @@ export const READWRITE = {
     { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],
   demo: 'NONE',
   see: '',
-  gallery: [['NONE']],
+  gallery: ['NONE'],
 };
 
 // A program whose press starts three writers that wait for one event, set by another press.
@@ -104,5 +104,5 @@ export const BROADCAST = {
     { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],
   demo: 'AUTO',
   see: '',
-  gallery: [['AUTO', '+0.5s', 'SIGNAL']],
+  gallery: ['AUTO', '+0.5s', 'SIGNAL'],
 };

@@ -1,6 +1,6 @@
 # cmake -DSOURCE_DIR=<repository> -P docs_test.cmake: every program of Thread/programs.json has
 # its place in the download's README.txt (a paragraph that begins with its .exe) and in the
-# README's gallery: a section of its own showing its animation and each experiment's chart, the
+# README's gallery: a section of its own showing its animation and its gallery run's chart, the
 # images in docs/ (tools/make-gallery <Program> makes them).
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SOURCE_DIR}/Thread/programs.json json)
@@ -23,21 +23,11 @@ foreach(i RANGE ${last})
     if(NOT readme MATCHES "\n### ${name}\n")
         missing("README.md's gallery has no section ### ${name}")
     endif()
+    # The gallery's run: its animation and its chart.
     set(images docs/${name}.gif)
-    string(JSON experiments LENGTH "${json}" programs ${i} gallery)
-    if(experiments GREATER 0)
-        math(EXPR last_experiment "${experiments} - 1")
-        foreach(x RANGE ${last_experiment})
-            string(JSON steps LENGTH "${json}" programs ${i} gallery ${x})
-            math(EXPR last_step "${steps} - 1")
-            set(image docs/${name})
-            foreach(s RANGE ${last_step})
-                string(JSON step GET "${json}" programs ${i} gallery ${x} ${s})
-                string(REPLACE "+" "" step "${step}")
-                string(APPEND image "-${step}")
-            endforeach()
-            list(APPEND images ${image}.png)
-        endforeach()
+    string(JSON steps LENGTH "${json}" programs ${i} gallery)
+    if(steps GREATER 0)
+        list(APPEND images docs/${name}.png)
     endif()
     foreach(image ${images})
         if(NOT EXISTS ${SOURCE_DIR}/${image})
