@@ -2,10 +2,12 @@
 // Wine, driving them through the window system as the end-to-end tests do, and prints one Markdown
 // table (and writes it to the file given). Machines are shared and noisy, so every figure is a
 // ratio or a comparison of measurements taken in this same run. BENCHMARKS.md says what each
-// figure means; each group of figures is measured in a file of its own.
+// figure means; each group of figures is measured in a file of its own. With BENCH_ONLY=step in
+// the environment, only the step mode's group is measured.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "scale.h"
 #include "shutdown.h"
 #include "startup.h"
+#include "step_playback.h"
 
 namespace {
 
@@ -49,18 +52,51 @@ void Respond(int writers, Row& refresh, Row& shutdown) {
     }
 }
 
+std::string Header(double sleepMs, double runStart) {
+    SYSTEM_INFO system;
+    ::GetSystemInfo(&system);
+    char header[256];
+    std::snprintf(header, sizeof header,
+                  "Cores: %lu. Sleep(10) lasted %.3f ms on average in this run. Run time: %.0f s."
+                  "\n\n",
+                  system.dwNumberOfProcessors, sleepMs, (NowMs() - runStart) / 1000);
+    return header;
+}
+
+// Prints the report and writes it to the file given, if any; the exit code.
+int Report(const std::string& report, int argc, char** argv) {
+    std::fputs(report.c_str(), stdout);
+    if (argc > 1) {
+        FILE* file = std::fopen(argv[1], "wb");
+        if (file == nullptr) return 1;
+        std::fputs(report.c_str(), file);
+        std::fclose(file);
+    }
+    return Failures() == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // bench [results.md [capture flag]]: the flag file exists while the recorder's sampler runs.
     std::string captureFlag = argc > 2 ? argv[2] : "";
-    SYSTEM_INFO system;
-    ::GetSystemInfo(&system);
+    const char* only = std::getenv("BENCH_ONLY");
+    if (only != nullptr && std::string(only) != "step") {
+        std::fprintf(stderr, "bench: BENCH_ONLY=%s: the only group it selects is step\n", only);
+        return 2;
+    }
     double runStart = NowMs();
 
     // Wine starts the first program of a session slowly: one start that is not counted.
     Run(0).TimedClose();
     ForgetStartups();
+
+    if (only != nullptr) {
+        StepPlaybackFigures step = MeasureStepPlayback();
+        return Report(Header(step.sleepMs, runStart) + Table(step.rows) + "\n" + step.note +
+                          "\n\n" + MissedTargets(step.rows),
+                      argc, argv);
+    }
 
     OnePassFigures onePass = MeasureOnePass();
     std::vector<Row> rows = onePass.rows;
@@ -97,12 +133,9 @@ int main(int argc, char** argv) {
     Append(rows, RecordingCostRows(captureFlag));
     Append(rows, EventLogCostRows());
     Append(rows, StartupRows());
-
-    char header[256];
-    std::snprintf(header, sizeof header,
-                  "Cores: %lu. Sleep(10) lasted %.3f ms on average in this run. Run time: %.0f s."
-                  "\n\n",
-                  system.dwNumberOfProcessors, onePass.sleepMs, (NowMs() - runStart) / 1000);
+    // After the start-up rows, which count no start in step mode.
+    StepPlaybackFigures step = MeasureStepPlayback();
+    Append(rows, step.rows);
     std::string notes =
         "\nN writers: " +
         Grouped(
@@ -140,14 +173,7 @@ int main(int argc, char** argv) {
         "; its writers' threads, the waiting ones too: " +
         Grouped([](const Program& program) { return std::to_string(program.threadsPerClick); }) +
         ".\n";
-    std::string report = header + Table(rows) + notes + idleNote + inputNote +
-                         EventLogRecordCost() + "\n\n" + MissedTargets(rows);
-    std::fputs(report.c_str(), stdout);
-    if (argc > 1) {
-        FILE* file = std::fopen(argv[1], "wb");
-        if (file == nullptr) return 1;
-        std::fputs(report.c_str(), file);
-        std::fclose(file);
-    }
-    return Failures() == 0 ? 0 : 1;
+    return Report(Header(onePass.sleepMs, runStart) + Table(rows) + notes + idleNote + inputNote +
+                      EventLogRecordCost() + "\n\n" + step.note + "\n\n" + MissedTargets(rows),
+                  argc, argv);
 }

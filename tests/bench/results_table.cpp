@@ -87,6 +87,7 @@ std::string MissedTargets(const std::vector<Row>& rows) {
         std::string programs;
         bool judged = true;
         for (size_t p = 1; p < row.cells.size(); ++p) {
+            if (row.cells[p].empty()) continue;  // a program that the row does not measure
             if (Misses(row, row.cells[p], &judged)) {
                 programs += (programs.empty() ? "" : ", ") + std::string(kProgram[p].name);
             }

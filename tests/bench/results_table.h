@@ -24,8 +24,9 @@ std::string Table(const std::vector<Row>& rows);
 // One line saying which figures missed their targets, and for which programs; the baseline is a
 // reference and is not held to them. A "≤ X" target judges a cell's first figure; a "< X ms" one
 // its worst (the figure after " / ", or its only one), and with "exit code 0" also the closes that
-// ended otherwise; a cell without a figure misses. Other targets ("within noise", the idle row's)
-// are named as left to the reader.
+// ended otherwise; a cell without a figure misses, and an empty cell (a program that the row does
+// not measure) is not judged. Other targets ("within noise", the idle row's) are named as left to
+// the reader.
 std::string MissedTargets(const std::vector<Row>& rows);
 
 // Says on stderr which figure of which program is being measured.

@@ -23,9 +23,11 @@ const std::vector<double>& StartupMs(int program) { return g_startupMs[program];
 
 void ForgetStartups() { g_startupMs.clear(); }
 
-Run::Run(int program) : m_program(kProgram[program]) {
+Run::Run(int program, const std::string& arguments) : m_program(kProgram[program]) {
     double start = NowMs();
-    m_demo = std::make_unique<DemoProcess>(std::string(DEMO_DIR) + "/" + m_program.path + ".exe");
+    // Found by its caption, the program's name (the baseline's file is named in lower case).
+    m_demo = std::make_unique<DemoProcess>(std::string(DEMO_DIR) + "/" + m_program.path + ".exe",
+                                           arguments, m_program.name);
     if (!m_demo->Ok()) {
         Fail(m_demo->Error());
         return;

@@ -22,10 +22,11 @@ const std::vector<double>& StartupMs(int program);
 // Forgets the starts so far (the first start of a Wine session is slow, and not counted).
 void ForgetStartups();
 
-// One start of a program. The time from process start to its dialog being visible is recorded.
+// One start of a program, with arguments if any. The time from process start to its dialog being
+// visible is recorded.
 class Run {
 public:
-    explicit Run(int program);
+    explicit Run(int program, const std::string& arguments = "");
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     // False once anything failed: the program did not start or did not take a click.

@@ -7,6 +7,7 @@
 
 #include "demo_watch.h"
 #include "program_facts.h"
+#include "stepped_demo.h"
 #include "table_coverage.h"
 
 namespace {
@@ -65,6 +66,18 @@ TEST(CloseCases, CoverEveryProgram) {
         kCloseCases, [](const CloseCase& c) { return c.program; }, "kCloseCases");
 }
 
+// Closes by the button or by Esc, and waits for the program to end with code 0.
+void CloseAndWait(const DemoProcess& demo, const programs::Program& program, Closing closing) {
+    if (closing == Closing::kEscape) {
+        demo.PressEscape();
+    } else {
+        EXPECT_TRUE(demo.Click(program.Control("CLOSE"))) << demo.Error();
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    ASSERT_TRUE(demo.WaitForExit(20000, &exitCode)) << program.name << " is still running";
+    EXPECT_EQ(exitCode, 0u);
+}
+
 TEST_P(CloseTest, EndsTheProgramAtOnce) {
     const CloseCase& c = GetParam();
     const programs::Program& program = programs::Named(c.program);
@@ -78,18 +91,66 @@ TEST_P(CloseTest, EndsTheProgramAtOnce) {
         Watch(demo, watched, timeline, AnyShown);
     }
 
-    if (c.closing == Closing::kEscape) {
-        demo.PressEscape();
-    } else {
-        demo.Click(program.Control("CLOSE"));
-    }
-    DWORD exitCode = STILL_ACTIVE;
-    ASSERT_TRUE(demo.WaitForExit(20000, &exitCode)) << c.program << " is still running";
-    EXPECT_EQ(exitCode, 0u);
+    CloseAndWait(demo, program, c.closing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CloseTest, testing::ValuesIn(kCloseCases),
                          [](const testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// Step mode: the schedule played (its lines after "program NAME"), then the program closed with
+// every thread held at its gate, ready, blocked or in a deadlock, or with one let run.
+struct SteppedCloseCase {
+    const char* label;
+    const char* program;
+    const char* schedule;
+    Closing closing;
+    bool whileRunning = false;  // closed once the top pane shows letters, its writer let run
+};
+
+void PrintTo(const SteppedCloseCase& c, std::ostream* out) { *out << c.label; }
+
+const SteppedCloseCase kSteppedCloseCases[] = {
+    {"MutexIdle", "Mutex", "", Closing::kEscape},
+    {"MutexHeld", "Mutex", "press LOCK\nstep W#1 3\nstep D#1\nstep D#1\n", Closing::kCloseButton},
+    {"MutexWhileWRuns", "Mutex", "press LOCK\nstep W#1 2\nrun W#1\n", Closing::kCloseButton, true},
+    {"VestrelHeldEscape", "Vestrel", "press LOCK\nstep D#1 3\nstep W#1\nstep W#1\n",
+     Closing::kEscape},
+    {"SemaphoreHeld", "Semaphore", "press ONE\nstep O#1 3\nstep T#1\nstep T#1\n",
+     Closing::kCloseButton},
+    {"EventHWaitsEscape", "Event", "press START\nstep H#1\nstep H#1\nstep O#1 3\n",
+     Closing::kEscape},
+    {"DeadlockInTheDeadlock", "Deadlock",
+     "press CROSSED\nstep W#1 2\nstep D#1 2\nstep W#1\nstep D#1\n", Closing::kCloseButton},
+    {"BroadcastAllWaitEscape", "Broadcast",
+     "press AUTO\nstep O#1\nstep T#1\nstep H#1\nstep O#1\nstep T#1\nstep H#1\n", Closing::kEscape},
+    {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 2\nstep X#1\n",
+     Closing::kCloseButton},
+};
+
+class SteppedCloseTest : public testing::TestWithParam<SteppedCloseCase> {};
+
+TEST(SteppedCloseCases, CoverEveryProgram) {
+    ExpectEveryProgramCovered(
+        kSteppedCloseCases, [](const SteppedCloseCase& c) { return c.program; },
+        "kSteppedCloseCases");
+}
+
+TEST_P(SteppedCloseTest, EndsTheProgramAtOnceAlsoWhileThreadsAreHeld) {
+    const SteppedCloseCase& c = GetParam();
+    stepped::SteppedDemo demo(c.program, c.schedule);
+    ASSERT_TRUE(demo.Ok());
+    if (c.whileRunning) {
+        ASSERT_TRUE(demo.WaitUntil([](const Snapshot&) {}, AnyShown));
+    } else {
+        ASSERT_TRUE(demo.WaitUntilPlayed());
+    }
+    CloseAndWait(demo.process, programs::Named(c.program), c.closing);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepMode, SteppedCloseTest, testing::ValuesIn(kSteppedCloseCases),
+                         [](const testing::TestParamInfo<SteppedCloseCase>& info) {
                              return std::string(info.param.label);
                          });
 

@@ -47,7 +47,13 @@ bool PanesTellOfButton(const programs::Challenge& challenge, const RunSeen& run)
 }
 
 bool PanesMatch(const programs::Challenge& challenge, const RunSeen& run) {
-    const std::regex pattern(challenge.pattern);
+    // Compiled once a pattern: the scheduler checks after every step. User-interface thread.
+    static std::map<std::string, std::regex> compiled;
+    auto found = compiled.find(challenge.pattern);
+    if (found == compiled.end()) {
+        found = compiled.emplace(challenge.pattern, std::regex(challenge.pattern)).first;
+    }
+    const std::regex& pattern = found->second;
     bool any = false, every = true;
     for (const std::string& place : challenge.panes) {
         const std::string* text = PaneText(run, place);

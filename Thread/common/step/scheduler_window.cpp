@@ -117,6 +117,15 @@ private:
     void Undo();
 
     void Refresh();
+    // Refreshes once, a moment from now: a schedule played back steps far faster than a person
+    // reads, and the thread let go shows its step through this thread.
+    void RefreshSoon() {
+        if (!m_refreshDue) ::SetTimer(m_window, kRefreshTimer, kRefreshMs, nullptr);
+        m_refreshDue = true;
+    }
+    static constexpr UINT_PTR kRefreshTimer = 1;
+    static constexpr UINT kRefreshMs = 100;
+    bool m_refreshDue = false;
     void Say(const std::string& news) {
         m_news = news;
         ::SetDlgItemTextA(m_window, kNews, news.c_str());
@@ -340,7 +349,7 @@ void Scheduler::FinishAction() {
 
 void Scheduler::OnMoved() {
     if (M().pressing || !M().gate.Settled()) {
-        Refresh();
+        RefreshSoon();
         return;
     }
     FinishAction();
@@ -353,7 +362,7 @@ void Scheduler::OnMoved() {
     if (m_playing) {
         PlayNext();
         if (m_action.active || M().pressing || !M().gate.Settled()) {
-            Refresh();
+            RefreshSoon();  // the thread let go must not wait for the window to redraw
             return;
         }
     }
@@ -530,7 +539,11 @@ void Scheduler::OnButton(WORD id) {
             Undo();
             break;
     }
-    Refresh();
+    if (M().gate.Settled() && !M().pressing) {
+        Refresh();
+    } else {
+        RefreshSoon();
+    }
 }
 
 void Scheduler::RunFreelyNow(const std::string& why) {
@@ -830,6 +843,13 @@ INT_PTR Scheduler::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnButton(kStep);
             } else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDCANCEL) {
                 OnButton(LOWORD(wParam));
+            }
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kRefreshTimer) {
+                ::KillTimer(m_window, kRefreshTimer);
+                m_refreshDue = false;
+                Refresh();
             }
             return TRUE;
         case WM_CLOSE:  // closing the scheduler lets the run go freely
