@@ -66,29 +66,40 @@ test('the code is beside the pane on a wide screen and under it below 600 px', a
   }
 });
 
+// How well the code's text stands out from what is behind it, at its worst.
+const leastContrast = (p) => p.evaluate(() => {
+  const rgb = (text) => text.match(/[\d.]+/g).map(Number);
+  const luminance = ([r, g, b]) => [r, g, b].map((c) => {
+    const s = c / 255;
+    return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+  }).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+  const backdrop = (node) => {
+    for (let n = node; n; n = n.parentElement) {
+      const c = rgb(getComputedStyle(n).backgroundColor);
+      if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+    }
+    return [255, 255, 255];
+  };
+  const ratio = (node) => {
+    const [a, b] = [luminance(rgb(getComputedStyle(node).color)), luminance(backdrop(node))];
+    return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+  };
+  return Math.min(...[...document.querySelectorAll('.code-lines code, .code-name, .code-state, .code-note')].map(ratio));
+});
+
 test('the code is text to select and read, at 4.5:1 or more', async () => {
+  // Before D starts, while W writes and D waits, once W is done.
+  for (const moment of ['#t=0.0003', '#t=1', '#t=3']) {
+    const { page: p } = await open(browser, lock, moment);
+    const least = await leastContrast(p);
+    assert.ok(least >= 4.5, `${moment}: contrast ${least.toFixed(2)}:1`);
+    await p.close();
+  }
   const { page: p } = await open(browser, lock, '#t=0.0005');
   const found = await p.evaluate(() => {
-    const rgb = (text) => text.match(/[\d.]+/g).map(Number);
-    const luminance = ([r, g, b]) => [r, g, b].map((c) => {
-      const s = c / 255;
-      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-    }).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
-    const backdrop = (node) => {
-      for (let n = node; n; n = n.parentElement) {
-        const c = rgb(getComputedStyle(n).backgroundColor);
-        if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
-      }
-      return [255, 255, 255];
-    };
-    const ratio = (node) => {
-      const [a, b] = [luminance(rgb(getComputedStyle(node).color)), luminance(backdrop(node))];
-      return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
-    };
     const nodes = [...document.querySelectorAll('.code-lines code, .code-name, .code-state, .code-note')];
     window.getSelection().selectAllChildren(document.querySelector('.code-lines'));
     return {
-      least: Math.min(...nodes.map(ratio)),
       selected: window.getSelection().toString(),
       selectable: nodes.every((n) => getComputedStyle(n).userSelect !== 'none'),
       // What a screen reader is given: a list, and the current line among its items.
@@ -97,7 +108,6 @@ test('the code is text to select and read, at 4.5:1 or more', async () => {
       markerHidden: [...document.querySelectorAll('.marker')].every((m) => m.getAttribute('aria-hidden') === 'true'),
     };
   });
-  assert.ok(found.least >= 4.5, `contrast ${found.least.toFixed(2)}:1`);
   assert.ok(found.selectable);
   assert.match(found.selected, /WaitForSingleObject\(mutex, INFINITE\)/);
   assert.deepEqual(found.roles, ['OL', 'OL']);
