@@ -35,3 +35,20 @@ export async function open(browser, file, fragment = '', { width = 1200, height 
 export async function paneTexts(page) {
   return page.$$eval('[data-pane]', (panes) => Object.fromEntries(panes.map((p) => [p.dataset.pane, p.textContent])));
 }
+
+// A screenshot's pixels, { width, height, rgba: a Buffer of four bytes per pixel }, decoded by a
+// blank page of the same browser.
+export async function readPixels(browser, png) {
+  const page = await browser.newPage();
+  const { width, height, base64 } = await page.evaluate(async (png) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const bytes = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { width: bitmap.width, height: bitmap.height, base64: btoa(binary) };
+  }, png.toString('base64'));
+  await page.close();
+  return { width, height, rgba: Buffer.from(base64, 'base64') };
+}

@@ -25,7 +25,7 @@ const data = JSON.parse($('replay-data').textContent);
 const run = decodeRun(data);
 const histories = paneHistories(run);
 const lines = eventLines(run);
-const questions = handOvers(run);
+const questions = handOvers(run, lines);
 const colours = letterColours(run.program, data.colours);
 
 // The page's clock: the browser's, or one a test advances by hand (__replay.advance).
@@ -71,12 +71,22 @@ const showPanes = paneView($('panes'), histories, colours);
 
 const threadCode = codeView(run, $('panes'));
 
-// The events in words; a click on one moves the cursor there.
+// The events in words: a log that holds the events up to the cursor, each added as the cursor
+// passes it, so that a screen reader tells each event once. Each is a button that moves the
+// cursor back to it.
+const log = $('lines');
 const items = lines.map((l) => {
-  const item = element('li', { textContent: l.line });
+  const item = element('button', { type: 'button', className: 'line', textContent: l.line });
   item.addEventListener('click', () => seek(l.t));
-  return $('lines').appendChild(item);
+  return item;
 });
+function showLines(current) {
+  const focused = log.contains(document.activeElement);
+  while (log.childElementCount > current + 1) log.lastElementChild.remove();
+  while (log.childElementCount < current + 1) log.append(items[log.childElementCount]);
+  if (focused && !log.contains(document.activeElement)) log.lastElementChild?.focus();
+  items.forEach((item, i) => item.classList.toggle('current', i === current));
+}
 
 const moveCursor = drawTimeline($('timeline'), run, colours, (t) => seek(t));
 const scrub = $('scrub');
@@ -88,15 +98,11 @@ function render() {
   showPanes(t);
   threadCode.show(t);
   moveCursor(t, state.predict);
-  document.body.classList.toggle('predicting', state.predict);
   scrub.value = String(Math.round(t));
   $('time').textContent = `${seconds(t)} of ${seconds(run.end)}${state.speed === 1 ? '' : ` at ${$('speeds').querySelector('[aria-pressed=true]').textContent}`}`;
   let current = -1;
   lines.forEach((l, i) => { if (l.t <= t) current = i; });
-  items.forEach((item, i) => {
-    item.classList.toggle('past', i <= current);
-    item.classList.toggle('current', i === current);
-  });
+  showLines(current);
   $('play').textContent = state.playing ? 'Pause' : 'Play';
 }
 
@@ -109,7 +115,8 @@ function writeHash() {
 function readHash() {
   if (location.hash === hashWritten) return;
   const match = /^#t=(-?[0-9.]+)$/.exec(location.hash);
-  if (match) seek(Number(match[1]) * 1e6);
+  // Rounded to the microsecond the times are counted in: 1.033359 * 1e6 is 1033358.9999999999.
+  if (match) seek(Math.round(Number(match[1]) * 1e6));
 }
 
 function seek(t) {
@@ -137,9 +144,9 @@ function tick() {
   if (!state.playing) return;
   let t = state.t + elapsed * 1000 * state.speed;
   if (state.predict) {
-    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.t > state.t && q.t - 1 <= t);
+    const index = questions.findIndex((q, i) => !state.answered.has(i) && q.stop >= state.t && q.stop <= t);
     if (index >= 0) {
-      state.t = questions[index].t - 1;
+      state.t = questions[index].stop;
       ask(index);
       return;
     }
@@ -165,46 +172,65 @@ function paneName(place) {
   const pane = run.program.panes.find((p) => p.place === place);
   return `${pane.letter} (${place} pane)`;
 }
+const choiceName = (choice) => (choice === 'none' ? 'none' : paneName(choice));
 function ask(index) {
+  const q = questions[index];
   state.asked = index;
   state.playing = false;
   render();
   writeHash();
   const box = $('question');
-  box.replaceChildren(element('p', { textContent: 'Which panes write next? (several may be right)' }));
+  box.replaceChildren(element('p', { className: 'ask', textContent: `${q.ask} Tick each pane that does, or none.` }));
   const choices = run.program.panes.map((p) => p.place).concat('none');
   const form = element('form');
-  for (const choice of choices) {
+  const inputs = choices.map((choice) => {
     const input = element('input', { type: 'checkbox', name: 'pane', value: choice });
-    form.append(element('label', {}, input, ` ${choice === 'none' ? 'none' : paneName(choice)}`));
-  }
+    form.append(element('label', {}, input, ` ${choiceName(choice)}`));
+    return input;
+  });
+  // "none" and the panes exclude each other.
+  form.addEventListener('change', (event) => {
+    if (!event.target.checked || !inputs.includes(event.target)) return;
+    const none = event.target.value === 'none';
+    for (const input of inputs) if ((input.value === 'none') !== none) input.checked = false;
+  });
+  const note = element('p', { className: 'note' });
   const more = codeQuestions(run, data, threadCode.threads, state.t, index);
-  form.append(...more.fields, element('button', { type: 'submit', textContent: 'Check' }));
+  form.append(...more.fields, element('button', { type: 'submit', textContent: 'Check' }), note);
   threadCode.conceal(more.fields.length > 0);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const picked = [...form.querySelectorAll('input[name="pane"]:checked')].map((i) => i.value).sort();
+    const picked = inputs.filter((i) => i.checked).map((i) => i.value);
+    // Nothing ticked is no answer ("none" is one): Enter on a box before any is ticked asks again.
+    if (!picked.length) {
+      note.textContent = 'Tick a pane, or none, then Check.';
+      return;
+    }
     reveal(index, picked, more.answers(form));
   });
   box.append(form);
   box.hidden = false;
+  inputs[0].focus();
 }
 function reveal(index, picked, more = []) {
   const q = questions[index];
   state.answered.add(index);
-  const right = [...q.answer].sort().join() === picked.join();
+  const right = q.right.some((answer) => answer.length === picked.length && answer.every((p) => picked.includes(p)));
+  const verdict = right ? 'Right.' : `Not quite: you chose ${list(picked.map(choiceName))}.`;
   const box = $('question');
   const next = q.answer[0] === 'none' ? 'none' : list(q.answer.map(paneName));
   box.replaceChildren(
-    element('p', { className: right ? 'right' : 'wrong', textContent: right ? 'Right.' : `Not quite: you chose ${picked.length ? list(picked) : 'nothing'}.` }),
+    element('p', { className: right ? 'right' : 'wrong', textContent: q.choice ? `${verdict} ${q.choice}` : verdict }),
     element('p', { className: 'answer', textContent: `Next: ${next}.` }),
     ...q.reasons.map((r) => element('p', { className: 'reason', textContent: r })),
+    ...q.others.map((r) => element('p', { className: 'reason other', textContent: r })),
     ...more,
   );
   threadCode.conceal(false);
   const resume = element('button', { type: 'button', textContent: 'Continue' });
   resume.addEventListener('click', () => { closeQuestion(); setPlaying(true); });
   box.append(resume);
+  resume.focus();
 }
 function closeQuestion() {
   state.asked = null;
@@ -234,11 +260,28 @@ $('predict').addEventListener('change', (event) => {
   if (!state.predict) closeQuestion();
   render();
 });
+// The page's keys (the line #keys tells them). A focused control takes its own keys first:
+// Space ticks a box or presses a button, a slider takes the arrows; Esc leaves the control, so
+// that the page's keys work again.
+const ARROWS_PASS = new Set(['checkbox', 'button', 'submit', 'reset']);
+function takesKey(target, key) {
+  if (!(target instanceof Element)) return false;
+  if (target.isContentEditable || target.matches('textarea, select')) return true;
+  if (target instanceof HTMLInputElement) return key === ' ' ? target.type !== 'range' : !ARROWS_PASS.has(target.type);
+  return key === ' ' && target.matches('button, a[href], summary');
+}
+const KEYS = { ' ': () => setPlaying(!state.playing), ArrowRight: () => step(1), ArrowLeft: () => step(-1) };
 document.addEventListener('keydown', (event) => {
-  if (event.target instanceof HTMLInputElement && event.target.type !== 'range' && event.target.type !== 'checkbox') return;
-  if (event.key === ' ') { event.preventDefault(); setPlaying(!state.playing); }
-  else if (event.key === 'ArrowRight') { event.preventDefault(); step(1); }
-  else if (event.key === 'ArrowLeft') { event.preventDefault(); step(-1); }
+  if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+  const focused = document.activeElement;
+  if (event.key === 'Escape' && focused instanceof HTMLElement && focused !== document.body) {
+    focused.blur();
+    return;
+  }
+  const action = KEYS[event.key];
+  if (!action || takesKey(event.target, event.key)) return;
+  event.preventDefault();
+  action();
 });
 window.addEventListener('hashchange', readHash);
 
@@ -249,7 +292,7 @@ window.__replay = {
   get t() { return state.t; },
   get playing() { return state.playing; },
   lines: lines.map((l) => ({ t: l.t, line: l.line })),
-  questions: questions.map((q) => ({ t: q.t, answer: q.answer, reasons: q.reasons })),
+  questions: questions.map(({ t, stop, ask, answer, right, reasons, choice, others }) => ({ t, stop, ask, answer, right, reasons, choice, others })),
   // Milliseconds from the navigation's start until the page was drawn and ready.
   readyMs: 0,
 };

@@ -147,7 +147,7 @@ export function buttonOf(run, caption) {
 }
 
 // What a writer waits for before it writes, in the facts table's words ("" for nothing).
-function waitsWords(run, writer) {
+export function waitsWords(run, writer) {
   const button = buttonOf(run, writer.caption);
   const role = button && button.writers.find((w) => w.letter === writer.letter);
   return role ? role.waits : '';

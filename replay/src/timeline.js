@@ -4,7 +4,8 @@
 // lock) while it holds it. Above, the presses as dashed lines, their labels staggered so that
 // none covers another; the hand-overs as arrows from a release to the pass it let begin; the
 // cursor. The chart is drawn at the width it is shown at, so its text keeps its size on a narrow
-// screen, and drawn again when that width changes.
+// screen, and drawn again when that width changes. Each element drawn for a moment carries it
+// (data-t, µs), so that hideTheFuture can leave out what lies after the cursor.
 
 import { select, pointer } from 'd3-selection';
 import { scaleLinear } from 'd3-scale';
@@ -12,6 +13,7 @@ import { axisBottom } from 'd3-axis';
 import { allReleases, passCause } from './predict.js';
 import { inkOn } from './colours.js';
 import { list } from './grammar.js';
+import { hideTheFuture } from './future.js';
 
 const NARROW = 560; // px: below this, shorter lane labels and a narrower margin for them
 const RIGHT = 15;
@@ -159,18 +161,20 @@ function draw(svgElement, run, colours, onSeek, width) {
     const text = texts.find((t) => textWidth(t, FONT_PX) + 8 <= x(to) - x(from));
     if (!text) return;
     if (ground) {
-      g.append('rect').attr('class', 'label-ground').attr('x', x(from) + 2).attr('y', barY + 2)
+      g.append('rect').attr('class', 'label-ground').attr('data-t', from).attr('x', x(from) + 2).attr('y', barY + 2)
         .attr('width', textWidth(text, FONT_PX) + 4).attr('height', BAR - 4).attr('fill', ground);
     }
-    g.append('text').attr('class', className).attr('x', x(from) + 4).attr('y', barY + FONT_PX)
+    g.append('text').attr('class', className).attr('data-t', from).attr('x', x(from) + 4).attr('y', barY + FONT_PX)
       .attr('fill', fill).text(text);
   };
-  const passes = svg.append('g').selectAll('g').data(run.writers).join('g').attr('class', 'pass');
+  const future = hideTheFuture(svg, { width, top: 0, bottom: y });
+  const passes = svg.append('g').attr('clip-path', future.clipPath).selectAll('g').data(run.writers).join('g')
+    .attr('class', 'pass').attr('data-t', (writer) => writer.start);
   passes.each(function drawPass(writer) {
     const g = select(this);
     const barY = rowY(writer);
     for (const span of waitSpans(run, writer)) {
-      g.append('rect').attr('class', span.timedOut ? 'waiting timed-out' : 'waiting')
+      g.append('rect').attr('class', span.timedOut ? 'waiting timed-out' : 'waiting').attr('data-t', span.from)
         .attr('x', x(span.from)).attr('y', barY).attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', BAR)
         .attr('fill', span.timedOut ? 'url(#hatch-timed-out)' : 'url(#hatch)').attr('stroke', span.timedOut ? TIMED_OUT : '#999')
         .append('title').text(`${writer.letter} waits for ${list(span.wait.objects.map(name))}${span.timedOut ? ': timed out' : ''}`);
@@ -179,7 +183,7 @@ function draw(svgElement, run, colours, onSeek, width) {
     }
     if (writer.firstCell !== null) {
       const colour = colours.get(writer.letter);
-      g.append('rect').attr('class', 'writing').attr('x', x(writer.firstCell)).attr('y', barY)
+      g.append('rect').attr('class', 'writing').attr('data-t', writer.firstCell).attr('x', x(writer.firstCell)).attr('y', barY)
         .attr('width', Math.max(1, x(writer.until) - x(writer.firstCell))).attr('height', BAR)
         .attr('fill', colour);
       label(g, 'pass-label', [`${writer.letter} #${writer.press} ${writer.caption}`, writer.letter], writer.firstCell, writer.until, barY, inkOn(colour));
@@ -187,7 +191,7 @@ function draw(svgElement, run, colours, onSeek, width) {
     for (const span of held.get(writer)) {
       const names = list(span.objects.map(name));
       const words = `holds ${names}`;
-      g.append('rect').attr('class', 'holding').attr('x', x(span.from)).attr('y', barY + BAR + 1)
+      g.append('rect').attr('class', 'holding').attr('data-t', span.from).attr('x', x(span.from)).attr('y', barY + BAR + 1)
         .attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', HOLD)
         .append('title').text(`${writer.letter} ${words}`);
       label(g, 'hold-label', [words, names, 'holds'], span.from, span.to, barY + BAR, '#222');
@@ -203,10 +207,11 @@ function draw(svgElement, run, colours, onSeek, width) {
     if (writer.firstCell === null) continue;
     for (const r of passCause(writer, releases).releases) {
       const fromY = r.by ? rowY(r.by) + BAR / 2 : top - 6;
-      arrows.push({ from: [x(r.t), fromY], to: [x(writer.firstCell), rowY(writer) + BAR / 2] });
+      arrows.push({ t: Math.max(r.t, writer.firstCell), from: [x(r.t), fromY], to: [x(writer.firstCell), rowY(writer) + BAR / 2] });
     }
   }
-  svg.append('g').selectAll('path').data(arrows).join('path').attr('class', 'handover').attr('marker-end', 'url(#arrow)')
+  svg.append('g').attr('clip-path', future.clipPath).selectAll('path').data(arrows).join('path').attr('class', 'handover')
+    .attr('data-t', (a) => a.t).attr('marker-end', 'url(#arrow)')
     .attr('d', (a) => {
       // Bent only up and down, so that it never reaches back before the release.
       const middle = (a.from[1] + a.to[1]) / 2;
@@ -214,7 +219,8 @@ function draw(svgElement, run, colours, onSeek, width) {
     });
 
   const labelY = (i) => top - 4 - PRESS_LINE * levels[i];
-  const presses = svg.append('g').selectAll('g').data(pressLabels).join('g').attr('class', 'press');
+  const presses = svg.append('g').selectAll('g').data(pressLabels).join('g').attr('class', 'press')
+    .attr('data-t', (p) => p.press.t);
   presses.append('line').attr('x1', (p) => x(p.press.t)).attr('x2', (p) => x(p.press.t))
     .attr('y1', (_, i) => labelY(i) - FONT_PX + 2).attr('y2', y - LANE_GAP);
   presses.append('text').attr('x', (p) => p.x).attr('y', (_, i) => labelY(i)).text((p) => p.text);
@@ -222,9 +228,6 @@ function draw(svgElement, run, colours, onSeek, width) {
   svg.append('g').attr('transform', `translate(0,${y})`)
     .call(axisBottom(x).ticks(Math.max(2, Math.floor((width - left) / 80))).tickFormat((us) => `${us / 1e6} s`));
 
-  // While a learner predicts, what lies after the cursor is veiled.
-  const veil = svg.append('rect').attr('id', 'veil').attr('y', 0).attr('height', y)
-    .attr('fill', '#f4f4f4').attr('opacity', 0.97);
   const cursor = svg.append('line').attr('id', 'cursor').attr('y1', top - 6).attr('y2', y);
 
   // Click or drag anywhere on the chart to move the cursor there.
@@ -234,14 +237,14 @@ function draw(svgElement, run, colours, onSeek, width) {
     .on('pointermove', (event) => { if (dragging) seek(event); })
     .on('pointerup pointercancel', () => { dragging = false; });
 
-  return (t, veiled) => {
+  return (t, predicting) => {
     cursor.attr('x1', x(t)).attr('x2', x(t));
-    veil.attr('x', x(t) + 1).attr('width', veiled ? Math.max(0, width - x(t) - 1) : 0);
+    future.show(predicting ? t : Infinity, x);
   };
 }
 
 // Draws the chart into the svg at its container's width, and again whenever that changes;
-// returns the function that moves the cursor (and veils what lies after it).
+// returns the function that moves the cursor (and, while predicting, hides what lies after it).
 export function drawTimeline(svgElement, run, colours, onSeek) {
   const widthNow = () => Math.max(280, Math.floor(svgElement.parentElement.clientWidth) || 1000);
   let width = widthNow();
@@ -253,8 +256,8 @@ export function drawTimeline(svgElement, run, colours, onSeek) {
     move = draw(svgElement, run, colours, onSeek, width);
     move(...last);
   }).observe(svgElement.parentElement);
-  return (t, veiled) => {
-    last = [t, veiled];
-    move(t, veiled);
+  return (t, predicting) => {
+    last = [t, predicting];
+    move(t, predicting);
   };
 }

@@ -108,8 +108,8 @@ function tornRead(run, reader) {
 
 // Deadlocks: a wait that closes a ring of writers, each waiting for what the next one holds,
 // none of whose waits ends within a moment. Told as "W holds A and waits for B; D holds B and
-// waits for A: a deadlock".
-function deadlocks(run) {
+// waits for A: a deadlock"; `ring` holds its writers.
+export function deadlocks(run) {
   const found = [];
   const heldAt = (writer, object, t) => {
     let held = false;
@@ -144,7 +144,7 @@ function deadlocks(run) {
         const wanted = waitingAt(w, t).objects;
         return `${w.name} holds ${list(held.map((o) => run.objects[o].name))} and waits for ${list(wanted.map((o) => run.objects[o].name))}`;
       });
-      found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8 });
+      found.push({ t, kind: 'deadlock', text: `${parts.join('; ')}: a deadlock`, rank: 8, ring });
     }
   }
   return found;
@@ -230,7 +230,8 @@ function clauseText(clause, previous) {
   }
 }
 
-// The run's lines: { t, text, line } in time order, line being "0.000 s  LOCK pressed: ...".
+// The run's lines: { t, until, text, line } in time order, line being "0.000 s  LOCK pressed:
+// ...", and until the time of the last happening it tells.
 export function eventLines(run) {
   const lines = [];
   let group = [];
@@ -245,7 +246,7 @@ export function eventLines(run) {
     });
     const t = group[0].t;
     const text = parts.join('; ');
-    lines.push({ t, text, line: `${seconds(t)}  ${text}` });
+    lines.push({ t, until: group[group.length - 1].t, text, line: `${seconds(t)}  ${text}` });
     group = [];
   };
   for (const fact of facts(run)) {

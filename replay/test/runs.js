@@ -1,8 +1,9 @@
 // The hand-made runs the tests replay: a LOCK, a LOCK with an UNLOCK pressed during it (two
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
-// START, a run with no writers, a Deadlock CROSSED, a Deadlock BACKOFF pressed twice (a
-// livelock), a ReadWrite NONE (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of go,
-// and the same closed before that writer is through.
+// START, a run with no writers, a Deadlock CROSSED (also with its writers letting go as the
+// program ends), ORDERED, BACKOFF and a BACKOFF pressed twice (a livelock), a ReadWrite NONE
+// (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of go, and the same closed before
+// that writer is through.
 import { makeRun, PACE } from './make-run.js';
 import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
 
@@ -106,19 +107,59 @@ export const semaphoreTwoTwo = makeRun({
 });
 
 // CROSSED: W takes A, D takes B, each says so, and each then waits for the other's until the
-// close.
-export const deadlockCrossed = makeRun({
+// close; `letGo`: and lets go of what it holds as the program ends, as the recorder logs it.
+const crossed = (letGo) => makeRun({
   facts: DEADLOCK, title: 'Deadlock CROSSED +3s', presses: [[0, 'CROSSED']],
   objects: [['mutex', 'A'], ['mutex', 'B']],
   writers: [
     { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: null, end: null,
       message: { t: 130, text: 'holds A, waits for B' },
-      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: null, objects: [1] }] },
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: null, objects: [1] }],
+      releases: letGo ? [{ t: ms(3000) + 150, object: 0 }] : [] },
     { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: null, end: null,
       message: { t: 230, text: 'holds B, waits for A' },
-      waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: null, objects: [0] }] },
+      waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: null, objects: [0] }],
+      releases: letGo ? [{ t: ms(3000) + 160, object: 1 }] : [] },
   ],
   close: ms(3000),
+});
+export const deadlockCrossed = crossed(false);
+export const deadlockCrossedLetGo = crossed(true);
+
+// ORDERED: W takes A and then B and writes; D, waiting for A all the while, takes it as W lets go
+// of both, and B a tenth of a second later.
+const wEnd = 160 + PASS;
+const dFirst = wEnd + ms(100) + 30;
+export const deadlockOrdered = makeRun({
+  facts: DEADLOCK, title: 'Deadlock ORDERED', presses: [[0, 'ORDERED']], objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: 160, end: wEnd,
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 130, end: 140, objects: [1] }],
+      releases: [{ t: wEnd - 10, object: 1 }, { t: wEnd - 5, object: 0 }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: dFirst, end: dFirst + PASS,
+      waits: [{ begin: 210, end: wEnd - 2, objects: [0] }, { begin: dFirst - 20, end: dFirst - 10, objects: [1] }],
+      releases: [{ t: dFirst + PASS - 10, object: 1 }, { t: dFirst + PASS - 5, object: 0 }] },
+  ],
+  close: ms(6000),
+});
+
+// BACKOFF: W takes A, D takes B, each then waits for the other's; D's wait times out, D lets go
+// of B, which W was waiting for, and tries again once W is done.
+const backedOff = ms(150) + 230;
+const wBackEnd = backedOff + 30 + PASS;
+const dBackFirst = wBackEnd + ms(100) + 30;
+export const deadlockBackoffHandsOver = makeRun({
+  facts: DEADLOCK, title: 'Deadlock BACKOFF', presses: [[0, 'BACKOFF']], objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: backedOff + 30, end: wBackEnd,
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: backedOff + 13, objects: [1] }],
+      releases: [{ t: wBackEnd - 10, object: 1 }, { t: wBackEnd - 5, object: 0 }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: dBackFirst, end: dBackFirst + PASS,
+      waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: backedOff, timedOut: true, objects: [0] },
+        { begin: ms(170), end: wBackEnd - 8, objects: [1] }, { begin: dBackFirst - 20, end: dBackFirst - 10, objects: [0] }],
+      releases: [{ t: backedOff + 10, object: 1 }, { t: dBackFirst + PASS - 10, object: 1 }, { t: dBackFirst + PASS - 5, object: 0 }] },
+  ],
+  close: ms(6000),
 });
 
 // NONE: R and S read dots a cell every 20 ms from 0.2 ms; X, half a second later, takes the lock

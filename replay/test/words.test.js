@@ -8,6 +8,8 @@ import { eventLines, cutShort } from '../src/words.js';
 import { handOvers } from '../src/predict.js';
 import { seconds } from '../src/grammar.js';
 
+const ms = (x) => Math.round(x * 1000);
+
 const LINES = {
   mutexLock: [
     '0.000 s  LOCK pressed: W and D start',
@@ -96,58 +98,119 @@ for (const [name, expected] of Object.entries(LINES)) {
   });
 }
 
-// Per question: the panes that write next, and the reasons revealed.
+// Per question: the panes that begin next; where the system chose, every answer that counts as
+// right and what it chose; the reasons revealed; and why the panes of no right answer do not.
+const ASK = 'Which panes begin to write next?';
+// One question, when the ring closes.
+const CROSSED = [
+  { ask: 'Does anyone write now?', answer: ['none'],
+    reasons: ['none: W holds A and waits for B; D holds B and waits for A: a deadlock.',
+      'Each waits for what another holds, and none lets go: none of them writes again.'] },
+];
 const QUESTIONS = {
   mutexLock: [
-    [['top'], ['W: the mutex was free, so it took it at once.', 'the system chose W; D could as well have gone']],
-    [['bottom'], ['D: it was waiting for the mutex that W has just released.']],
-    [['none'], ['none: no writer was waiting for the mutex.']],
+    { answer: ['top'], right: [['top'], ['bottom']], reasons: ['W: the mutex was free, so it took it at once.'],
+      choice: 'This time the system chose W; D could as well have gone.' },
+    { answer: ['bottom'], reasons: ['D: it was waiting for the mutex that W has just released.'],
+      others: ['W: it has just released the mutex: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for the mutex.'],
+      others: ['W: its pass is over.', 'D: it has just released the mutex: its pass is over.'] },
   ],
   mutexLockUnlock: [
-    [['top'], ['W #1: the mutex was free, so it took it at once.', 'the system chose W #1; D #1 could as well have gone']],
-    [['top', 'bottom'], ['W #2: it waits for nothing, so it writes as soon as it starts.',
-      'D #2: it waits for nothing, so it writes as soon as it starts.']],
-    [['bottom'], ['D #1: it was waiting for the mutex that W #1 has just released.']],
-    [['none'], ['none: no writer was waiting for the mutex.']],
+    { answer: ['top'], right: [['top'], ['bottom']], reasons: ['W #1: the mutex was free, so it took it at once.'],
+      choice: 'This time the system chose W #1; D #1 could as well have gone.' },
+    { answer: ['top', 'bottom'], reasons: ['W #2: it waits for nothing, so it writes as soon as it starts.',
+      'D #2: it waits for nothing, so it writes as soon as it starts.'] },
+    { answer: ['bottom'], reasons: ['D #1: it was waiting for the mutex that W #1 has just released.'],
+      others: ['W #1: it has just released the mutex: its pass is over.', 'W #2: it is writing already.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for the mutex.'],
+      others: ['W #2: its pass is over.', 'D #1: it has just released the mutex: its pass is over.'] },
   ],
   semaphoreOne: [
-    [['top'], ['O: a unit of the semaphore was free, so it took it at once.',
-      'the system chose O; T or H could as well have gone']],
-    [['bottom'], ['H: it was waiting for a unit of the semaphore that O has just given back.',
-      'the system chose H; T could as well have gone']],
-    [['middle'], ['T: it was waiting for a unit of the semaphore that H has just given back.']],
-    [['none'], ['none: no writer was waiting for a unit of the semaphore.']],
+    { answer: ['top'], right: [['top'], ['middle'], ['bottom']],
+      reasons: ['O: a unit of the semaphore was free, so it took it at once.'],
+      choice: 'This time the system chose O; T or H could as well have gone.' },
+    { answer: ['bottom'], right: [['bottom'], ['middle']],
+      reasons: ['H: it was waiting for a unit of the semaphore that O has just given back.'],
+      choice: 'This time the system chose H; T could as well have gone.',
+      others: ['O: it has just given back a unit of the semaphore: its pass is over.'] },
+    { answer: ['middle'], reasons: ['T: it was waiting for a unit of the semaphore that H has just given back.'],
+      others: ['O: its pass is over.', 'H: it has just given back a unit of the semaphore: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for a unit of the semaphore.'],
+      others: ['O: its pass is over.', 'T: it has just given back a unit of the semaphore: its pass is over.',
+        'H: its pass is over.'] },
   ],
   semaphoreTwo: [
-    [['top', 'middle'], ['O: a unit of the semaphore was free, so it took it at once.',
-      'T: a unit of the semaphore was free, so it took it at once.', 'the system chose O and T; H could as well have gone']],
-    [['bottom'], ['H: it was waiting for a unit of the semaphore that O has just given back.']],
-    [['none'], ['none: no writer was waiting for a unit of the semaphore.']],
+    { answer: ['top', 'middle'], right: [['top', 'middle'], ['top', 'bottom'], ['middle', 'bottom']],
+      reasons: ['O: a unit of the semaphore was free, so it took it at once.',
+        'T: a unit of the semaphore was free, so it took it at once.'],
+      choice: 'This time the system chose O and T; H could as well have gone.' },
+    { answer: ['bottom'], reasons: ['H: it was waiting for a unit of the semaphore that O has just given back.'],
+      others: ['O: it has just given back a unit of the semaphore: its pass is over.',
+        'T: it has just given back a unit of the semaphore: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for a unit of the semaphore.'],
+      others: ['O: its pass is over.', 'T: its pass is over.',
+        'H: it has just given back a unit of the semaphore: its pass is over.'] },
   ],
   eventStart: [
-    [['top'], ['O: it waits for nothing, so it writes as soon as it starts.']],
-    [['middle'], ['T: it waits for nothing, so it writes as soon as it starts.']],
-    [['none'], ['none: H still waits for the events that O and T set when done.']],
-    [['bottom'], ['H: it was waiting for the events that O and T set when done, and T has just set the last of them.']],
+    { answer: ['top'], reasons: ['O: it waits for nothing, so it writes as soon as it starts.'],
+      others: ['T: it has not started yet.', 'H: it waits for the events that O and T set when done.'] },
+    { answer: ['middle'], reasons: ['T: it waits for nothing, so it writes as soon as it starts.'],
+      others: ['O: it is writing already.', 'H: it still waits for the events that O and T set when done.'] },
+    { answer: ['none'], reasons: ['none: H still waits for the events that O and T set when done.'],
+      others: ['O: it has just set its event: its pass is over.', 'T: it is writing already.'] },
+    { answer: ['bottom'], reasons: ['H: it was waiting for the events that O and T set when done, and T has just set the last of them.'],
+      others: ['O: its pass is over.', 'T: it has just set its event: its pass is over.'] },
   ],
   refreshOnly: [],
-  deadlockCrossed: [],
+  deadlockCrossed: CROSSED,
+  // None at the close either, when the writers let go as the program ends.
+  deadlockCrossedLetGo: CROSSED,
+  // W won A before it took B: D, waiting for A, could as well have gone first.
+  deadlockOrdered: [
+    { answer: ['top'], right: [['top'], ['bottom']], reasons: ['W: B was free, so it took it at once.'],
+      choice: 'This time the system chose W; D could as well have gone.' },
+    { answer: ['none'], reasons: ['none: D holds A now, and needs B too.'],
+      others: ['W: it has just released B and A: its pass is over.'] },
+    { answer: ['bottom'], reasons: ['D: B was free, so it took it at once.'], others: ['W: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for B and A.'],
+      others: ['W: its pass is over.', 'D: it has just released B and A: its pass is over.'] },
+  ],
+  // D's wait times out and it lets go of B, which W takes: W alone could go then.
+  deadlockBackoffHandsOver: [
+    { answer: ['top'], reasons: ['W: it was waiting for B that D has just released.'],
+      others: ['D: its wait for A timed out, and it has just released B.'] },
+    { answer: ['none'], reasons: ['none: D holds B now, and needs A too.'],
+      others: ['W: it has just released B and A: its pass is over.'] },
+    { answer: ['bottom'], reasons: ['D: A was free, so it took it at once.'], others: ['W: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for B and A.'],
+      others: ['W: its pass is over.', 'D: it has just released B and A: its pass is over.'] },
+  ],
   readWriteNone: [
-    [['top', 'middle'], ['R: it waits for nothing, so it reads as soon as it starts.',
-      'S: it waits for nothing, so it reads as soon as it starts.']],
-    [['bottom'], ['X: the lock was free, so it took it at once.']],
-    [['none'], ['none: no writer was waiting for the lock.']],
+    { ask: 'Which panes begin to read or write next?', answer: ['top', 'middle'],
+      reasons: ['R: it waits for nothing, so it reads as soon as it starts.',
+        'S: it waits for nothing, so it reads as soon as it starts.'],
+      others: ['X: it waits for half a second, then the lock.'] },
+    { ask: 'Which panes begin to read or write next?', answer: ['bottom'],
+      reasons: ['X: the lock was free, so it took it at once.'],
+      others: ['R: it is reading already.', 'S: it is reading already.'] },
+    { ask: 'Which panes begin to read or write next?', answer: ['none'],
+      reasons: ['none: no writer was waiting for the lock.'],
+      others: ['R: it is reading already.', 'S: it is reading already.',
+        'X: it has just released the lock: its pass is over.'] },
   ],
   broadcastAutoSignal: [
-    [['top'], ['O: it was waiting for the auto-reset event that SIGNAL has just set.',
-      'the system chose O; T or H could as well have gone']],
+    { answer: ['top'], right: [['top'], ['middle'], ['bottom']],
+      reasons: ['O: it was waiting for the auto-reset event that SIGNAL has just set.'],
+      choice: 'This time the system chose O; T or H could as well have gone.' },
   ],
 };
 
 for (const [name, expected] of Object.entries(QUESTIONS)) {
   test(`the hand-overs of ${name} to predict`, () => {
     const questions = handOvers(decodeRun(runs[name]));
-    assert.deepEqual(questions.map((q) => [q.answer, q.reasons]), expected);
+    assert.deepEqual(questions.map(({ ask, answer, right, reasons, choice, others }) => ({ ask, answer, right, reasons, choice, others })),
+      expected.map((q) => ({ ask: ASK, right: [q.answer], choice: '', others: [], ...q })));
   });
 }
 
@@ -164,15 +227,22 @@ for (const [name, expected] of Object.entries(CUT_SHORT)) {
   });
 }
 
-test('each question comes before what it asks about is worded', () => {
-  // The replay stops just before a hand-over, so the line that tells it is not yet shown.
-  const run = decodeRun(runs.mutexLockUnlock);
-  const lines = eventLines(run);
-  for (const q of handOvers(run)) {
-    const told = lines.find((l) => l.t >= q.t);
-    assert.ok(told, `a line at or after ${q.t}`);
+test('each question stops before any line that tells what it asks about', () => {
+  // The replay stops just before a hand-over, and before a line that tells it along with what
+  // came a little earlier (D's wait timing out, just before it lets go of B for W).
+  for (const [name, data] of Object.entries(runs)) {
+    const run = decodeRun(data);
+    const lines = eventLines(run);
+    for (const q of handOvers(run)) {
+      assert.ok(q.stop < q.t, `${name}: stops before ${q.t}`);
+      const early = lines.filter((l) => l.t <= q.stop && l.until >= q.t);
+      assert.deepEqual(early.map((l) => l.line), [], `${name}: told by ${q.stop}`);
+    }
   }
-  assert.equal(handOvers(run)[2].t, 256 * 10000 + 520 - 5, "W's release of the mutex");
+  assert.equal(handOvers(decodeRun(runs.mutexLockUnlock))[2].stop, 256 * 10000 + 520 - 5 - 1, "before W's release");
+  const backoff = handOvers(decodeRun(runs.deadlockBackoffHandsOver))[0];
+  assert.equal(backoff.t, ms(150) + 240, "D's release of B");
+  assert.equal(backoff.stop, ms(150) + 230 - 1, "before D's wait times out");
 });
 
 test('seconds are shown to three figures, three decimals below a second', () => {
