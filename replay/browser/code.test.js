@@ -123,6 +123,13 @@ test("a challenge reached is named by its id, with its goal and lesson; one not 
   assert.equal(reached.length, 1);
   assert.equal(reached[0][0], challenge.id);
   assert.ok(reached[0][1].includes(challenge.goal) && reached[0][1].includes(challenge.lesson), reached[0][1]);
+  // While predicting, it is hidden until the cursor has reached it.
+  await p.evaluate(() => { location.hash = '#t=1'; });
+  await p.check('#predict');
+  assert.equal(await p.isVisible('[data-challenge-reached]'), false);
+  await p.evaluate((t) => { location.hash = `#t=${t / 1e6}`; }, scheduledLock.challenges[0][0]);
+  await p.waitForFunction(() => window.__replay.t > 2e6);
+  assert.equal(await p.isVisible('[data-challenge-reached]'), true);
   assert.deepEqual(errors, []);
   await p.close();
   const { page: none } = await open(browser, lock);

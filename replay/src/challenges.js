@@ -17,16 +17,17 @@ export function reachedChallenges(data) {
   return reached;
 }
 
-// Puts the challenges reached at the start of `into`.
+// Puts the challenges reached at the start of `into`. Returns show(t, predicting): while
+// predicting, a challenge is hidden until the cursor has reached it, as the rest of the future is.
 export function showChallenges(data, into) {
   const reached = reachedChallenges(data);
-  if (!reached.length) return;
+  if (!reached.length) return () => {};
   const box = document.createElement('div');
   box.className = 'challenges';
   const heading = document.createElement('h2');
   heading.textContent = reached.length === 1 ? 'Challenge reached' : 'Challenges reached';
   box.append(heading);
-  for (const { t, challenge } of reached) {
+  const items = reached.map(({ t, challenge }) => {
     const item = document.createElement('div');
     item.className = 'challenge';
     item.dataset.challengeReached = challenge.id;
@@ -39,6 +40,11 @@ export function showChallenges(data, into) {
     lesson.textContent = challenge.lesson;
     item.append(goal, lesson);
     box.append(item);
-  }
+    return { t, item };
+  });
   into.prepend(box);
+  return (t, predicting) => {
+    for (const { t: at, item } of items) item.hidden = predicting && t < at;
+    box.hidden = items.every(({ item }) => item.hidden);
+  };
 }

@@ -41,7 +41,7 @@ if (readers) $('source').append(' A reader\'s pane shows the cells as the reader
 $('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
 
-showChallenges(data, $('look'));
+const showReached = showChallenges(data, $('look'));
 const looks = $('looks');
 const pressed = [...new Set(run.presses.map((p) => p.caption))];
 for (const caption of pressed) {
@@ -97,6 +97,7 @@ function render() {
   const t = state.t;
   showPanes(t);
   threadCode.show(t);
+  showReached(t, state.predict);
   moveCursor(t, state.predict);
   scrub.value = String(Math.round(t));
   $('time').textContent = `${seconds(t)} of ${seconds(run.end)}${state.speed === 1 ? '' : ` at ${$('speeds').querySelector('[aria-pressed=true]').textContent}`}`;
