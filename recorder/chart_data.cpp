@@ -37,7 +37,8 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
         rows += r + " " + std::string(1, writer.letter ? writer.letter : '?') + " " +
                 (pane >= 0 ? PanePlace(pane, paneCount) : "unknown") + " \"#" +
                 std::to_string(PressNumber(recording, writer)) + " " +
-                PressCaption(recording, writer) + "\"\n";
+                PressCaption(recording, writer) + (writer.leftWaiting ? ", left waiting" : "") +
+                "\"\n";
         for (size_t i = 0; i < writer.stores.size(); ++i) {
             progress +=
                 Seconds(writer.stores[i].ms, origin) + " " + r + " " + std::to_string(i + 1) + "\n";

@@ -3,7 +3,9 @@
 // press. Rows are writers, in the trace's order (by pane, then by start); row 0 is drawn at the
 // top. Lanes are panes (lane 0 the top pane), for the panes' last texts.
 //
-//   rows.dat       row letter place "label"        e.g. 0 W top "#1 LOCK"
+//   rows.dat       row letter place "label"        e.g. 0 W top "#1 LOCK" (a scheduled run's
+//                                                  thread left ready or blocked: "#1 LOCK, left
+//                                                  waiting")
 //   progress.dat   seconds row letters             each store: letters stored so far; a blank
 //                                                  line after each writer (gnuplot does not join
 //                                                  across it)

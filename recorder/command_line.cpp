@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "program_facts.h"
+#include "schedule_file.h"
 
 namespace recorder {
 namespace {
 
 const char kUsage[] =
     "usage: record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>... (a "
-    "step is a button's caption, or a pause such as +1.5s)";
+    "step is a button's caption, or a pause such as +1.5s), or [--schedule FILE] <Program>";
 
 // "A, B and C".
 std::string InWords(const std::vector<std::string>& items) {
@@ -55,6 +56,12 @@ bool ReadOptions(const std::vector<std::string>& args, CommandLine* line,
             options = false;
         } else if (arg == "--no-open") {
             line->open = false;
+        } else if (arg == "--schedule" || arg.rfind("--schedule=", 0) == 0) {
+            if (!line->schedule.empty()) return UsageMistake("--schedule is given twice", error);
+            if (arg == "--schedule" && next + 1 == args.size()) {
+                return UsageMistake("--schedule needs a FILE: the schedule to play", error);
+            }
+            line->schedule = arg == "--schedule" ? args[++next] : arg.substr(11);
         } else if (arg == "--into" || arg == "--exe") {
             if (next + 1 == args.size()) {
                 return UsageMistake(
@@ -75,6 +82,28 @@ bool ReadOptions(const std::vector<std::string>& args, CommandLine* line,
             return UsageMistake("unknown option \"" + arg + "\"", error);
         }
     }
+    return true;
+}
+
+// The rest of a line with --schedule FILE: the program alone, whose schedule holds the presses.
+bool ScheduledLine(const std::vector<std::string>& words, CommandLine* line, std::string* error) {
+    if (words.size() != 1) {
+        return words.empty() ? UsageMistake("no program", error)
+                             : UsageMistake(
+                                   "with --schedule, the schedule holds the presses: no steps "
+                                   "after the program",
+                                   error);
+    }
+    line->program = words[0];
+    if (programs::Find(line->program) == nullptr) {
+        std::vector<std::string> names;
+        for (const programs::Program& known : programs::All()) names.push_back(known.name);
+        *error = "no program \"" + line->program + "\"; the programs are " + InWords(names);
+        return false;
+    }
+    const std::string name = ScheduleName(line->schedule);
+    line->title = line->program + " --schedule " + name;
+    if (line->folder.empty()) line->folder = name;
     return true;
 }
 
@@ -113,6 +142,9 @@ recorded until then.
   --no-open            do not open replay.html in the browser
   --into FOLDER        the recording's folder; by default <Program>-<steps> here
   --exe PROGRAM.EXE    the program to run; by default <Program>.exe beside record.exe
+  --schedule FILE      no steps: the program plays the schedule FILE in step mode
+                       (Program.exe /step FILE), presses included, until it has no line
+                       left; the folder is by default FILE's name without its extension
   --help, -h           show this and do nothing else
 
 The programs and their buttons:
@@ -134,6 +166,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
     }
     std::vector<std::string> words;
     if (!ReadOptions(args, line, &words, error)) return false;
+    if (!line->schedule.empty()) return ScheduledLine(words, line, error);
     if (words.size() < 2) {
         *error = kUsage;
         return false;

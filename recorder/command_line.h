@@ -2,13 +2,15 @@
 // own, so that both refuse the same mistakes with the same words and exit code 2:
 //
 //   record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>...
+//   record.exe [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] --schedule FILE <Program>
 //
 // The options may stand anywhere, before, between or after the rest (`--` ends them); --help or
 // -h asks for the usage (HelpText). A step is a button's caption or a pause such as +1.5s. The
 // recording goes into FOLDER, by default <Program>-<steps> (a pause +1.5s spelled 1.5s there,
 // and a long one shortened, RecordingName) in the current folder; the program run is
-// PROGRAM.EXE, by default <Program>.exe beside record.exe. Free of Windows; record.exe's main
-// thread.
+// PROGRAM.EXE, by default <Program>.exe beside record.exe. With --schedule there are no steps:
+// the program plays the schedule FILE itself (step mode), presses included, and the folder is by
+// default the file's name without its extension. Free of Windows; record.exe's main thread.
 #pragma once
 
 #include <string>
@@ -25,7 +27,8 @@ struct CommandLine {
     std::string exe;     // the program to run; empty: <Program>.exe beside record.exe
     std::string program;
     std::vector<Step> steps;
-    std::string title;  // "Mutex LOCK +1s UNLOCK", the steps as given
+    std::string title;     // "Mutex LOCK +1s UNLOCK", the steps as given
+    std::string schedule;  // --schedule FILE: the program plays FILE in step mode; no steps
 };
 
 // Reads the arguments after the program's own name; false, with *error in one line, when they

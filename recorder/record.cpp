@@ -2,6 +2,7 @@
 // happened, from the threads' own log, and what its panes showed.
 //
 //   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] <Program> <step>...
+//   record [--no-open] [--into FOLDER] [--exe PROGRAM.EXE] --schedule FILE <Program>
 //
 // (command_line.h says each part; --help prints the usage.) A step is a button's caption,
 // pressed as BM_CLICK does, or a pause such as +1.5s; the steps are checked against the program
@@ -16,6 +17,11 @@
 // opened in the default browser unless --no-open says not to (without a browser, a line says
 // where it is). Every sampled text is checked against the log (sample_check.h). Progress goes to
 // stdout, one line each; errors to stderr. A failure leaves no empty folder behind.
+//
+// With --schedule, the recorder presses nothing: the program plays the schedule FILE in step mode
+// (Program.exe /step FILE), presses included, and the run is over once it has no line left and
+// every thread waits for the learner, or, after a last line `free`, as a free run ends
+// (schedule_file.h). Threads still ready or blocked then are told as left waiting.
 //
 // Exit code 0 when the files are written, 1 when the program did not start, a click was not
 // taken, the writers did not finish, the program did not end, or a sample contradicts the log;
@@ -39,6 +45,7 @@
 #include "recording.h"
 #include "replay_files.h"
 #include "sample_check.h"
+#include "schedule_file.h"
 #include "steps.h"
 #include "thread_names.h"
 #include "trace.h"
@@ -156,11 +163,15 @@ public:
           m_steps(std::move(steps)),
           m_buttonIds(std::move(buttonIds)),
           m_endless(endless) {}
+    // A run that the program plays from a schedule (step mode): the recorder presses nothing.
+    Recording(const DemoProcess& demo, const LogView& log, const recorder::ScheduleFile* schedule)
+        : m_demo(demo), m_log(log), m_endless(schedule->endless), m_schedule(schedule) {}
 
     // Performs the steps and samples until the writers have finished; false, with *error,
     // when a click was not taken or the writers did not finish in time.
     bool Run(const std::vector<int>& paneIds, std::string* error) {
-        m_dueMs = NowMs() + kLeadInMs;
+        // A schedule is played from the program's start: there is no lead-in to wait for.
+        m_dueMs = m_schedule != nullptr ? 0 : NowMs() + kLeadInMs;
         bool done = SamplePanes(
             m_demo, paneIds, [&](const Snapshot& now, double) { return Visit(now, NowMs()); },
             1e12);
@@ -179,6 +190,7 @@ private:
     bool Visit(const Snapshot& now, double ms) {
         if (m_samples.empty() || m_samples.back().panes != now) m_samples.push_back({ms, now});
         if (ms < m_dueMs) return false;  // the step before is a pause that has not ended
+        if (m_schedule != nullptr) return ScheduleOver(ms);
         if (m_next < m_steps.size()) return PerformStep(ms);
         return WritersFinished(ms);
     }
@@ -252,6 +264,49 @@ private:
         return false;
     }
 
+    // Whether the program has played the schedule out (nobody is there to choose), or after
+    // `free` the run has ended as a free run does; then sampling goes on a moment more.
+    bool ScheduleOver(double ms) {
+        if (m_settledMs >= 0) return ms - m_settledMs >= kSettleMs;
+        if (m_lastStepMs == 0) {
+            m_lastStepMs = ms;
+            Say("playing the schedule");
+        }
+        if (ms - m_lastStepMs > kFinishBoundMs) {
+            m_error = "the schedule had not been played out " + Seconds(kFinishBoundMs) +
+                      " after the program started";
+            return true;
+        }
+        if (ms - m_checkedMs < kLogCheckMs) return false;
+        m_checkedMs = ms;
+        recorder::RunLog log = m_log.Decode();
+        switch (recorder::ProgressOf(log, *m_schedule, ms)) {
+            case recorder::ScheduledProgress::kPlaying:
+                return false;
+            case recorder::ScheduledProgress::kStopped:
+                m_error =
+                    "the program stopped playing the schedule " +
+                    Seconds(log.helds.back().ms - log.OriginMs()) + " after the first press" +
+                    (log.choices.empty() ? "" : ", after \"" + log.choices.back().line + "\"") +
+                    ": a line it cannot take ends its play (its scheduler window names it)";
+                return true;
+            case recorder::ScheduledProgress::kPlayedOut:
+                Say("the schedule was played out, " + Seconds(log.playedOutMs - log.OriginMs()) +
+                    " after the first press: every thread waits for a learner who is not there");
+                break;
+            case recorder::ScheduledProgress::kFreeRunOver:
+                Say(log.WritersEnded()
+                        ? "the writers have finished, " + Seconds(log.lastMs - log.OriginMs()) +
+                              " after the first press"
+                        : "stopping after free: these writers may never end, and have got "
+                          "nowhere for " +
+                              Seconds(recorder::kEndlessFreeRestMs));
+                break;
+        }
+        m_settledMs = ms;
+        return false;
+    }
+
     const DemoProcess& m_demo;
     const LogView& m_log;
     std::vector<Step> m_steps;
@@ -266,6 +321,7 @@ private:
     size_t m_progress = 0;     // letters stored or read and passes ended, as the log had them last
     double m_progressMs = -1;  // when that last changed (or the last step, if later)
     bool m_cut = false;
+    const recorder::ScheduleFile* m_schedule = nullptr;
     std::vector<Sample> m_samples;
     std::string m_error;
 };
@@ -300,9 +356,34 @@ void TellStory(const recorder::Recording& recording) {
             line += " read " + read.what + " " + Seconds(read.beginMs - origin) + " to " +
                     (read.endMs >= 0 ? Seconds(read.endMs - origin) : "the end");
         }
-        if (writer.endMs < 0) line += "; had not ended";
+        if (writer.leftWaiting) {
+            line += "; left waiting";
+        } else if (writer.endMs < 0) {
+            line += "; had not ended";
+        }
         Say(line);
     }
+    for (const recorder::LoggedFault& fault : log.faults) {
+        Say("the scheduler's account and a real object disagreed at " + Seconds(fault.ms - origin) +
+            ": " + fault.what);
+    }
+}
+
+// Reads the schedule file at path for the program; false, with *error, when it cannot be read
+// or is not the program's.
+bool ReadScheduleFile(const std::string& path, const programs::Program& program,
+                      recorder::ScheduleFile* schedule, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        *error = "cannot read the schedule " + path;
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!recorder::ReadSchedule(text, program, schedule, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
 }
 
 // <Program>.exe in record.exe's own folder.
@@ -368,7 +449,22 @@ int Record(const recorder::CommandLine& line, RecordingFolder* folder) {
     const std::string live = folder->Live();
     if (live.empty()) return Fail("the path of the log file in " + folder->Path() + " is too long");
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", live.c_str());
-    DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe);
+    // A schedule is the program's to play: it is started in step mode with the file.
+    recorder::ScheduleFile schedule;
+    std::string arguments;
+    if (!line.schedule.empty()) {
+        std::string error;
+        if (!ReadScheduleFile(line.schedule, programs::Named(line.program), &schedule, &error)) {
+            std::fprintf(stderr, "record: %s\n", error.c_str());
+            return 2;
+        }
+        char path[MAX_PATH];
+        if (::GetFullPathNameA(line.schedule.c_str(), sizeof path, path, nullptr) == 0) {
+            return Fail("cannot name the schedule " + line.schedule);
+        }
+        arguments = std::string("/step \"") + path + "\"";
+    }
+    DemoProcess demo(line.exe.empty() ? ProgramBeside(line.program) : line.exe, arguments);
     if (!demo.Ok()) return Fail(demo.Error());
     const programs::Program* facts = programs::Find(demo.Caption());
     if (facts == nullptr) return Fail("no program called \"" + demo.Caption() + "\"");
@@ -388,7 +484,10 @@ int Record(const recorder::CommandLine& line, RecordingFolder* folder) {
     LogView logView(live);
     if (!logView.Ok()) return Fail(demo.Caption() + " wrote no event log to " + live);
 
-    Recording recording(demo, logView, steps, buttonIds, endless);
+    Recording recording = line.schedule.empty()
+                              ? Recording(demo, logView, steps, buttonIds, endless)
+                              : Recording(demo, logView, &schedule);
+    endless |= schedule.endless;
     std::string error;
     if (!recording.Run(paneIds, &error)) return Fail(error);
     if (!demo.Click(closeId)) return Fail("pressing CLOSE: " + demo.Error());
@@ -402,7 +501,8 @@ int Record(const recorder::CommandLine& line, RecordingFolder* folder) {
     // A writer that never ends by design is beyond stopping: the program ends after a second
     // with the exit code that says so.
     constexpr DWORD kWritersNotStoppedExitCode = 3;
-    if (exitCode == kWritersNotStoppedExitCode && (endless || recording.Cut())) {
+    if (exitCode == kWritersNotStoppedExitCode &&
+        (endless || recording.Cut() || !line.schedule.empty())) {
         Say(demo.Caption() + " ended with exit code 3: writers that never end could not stop");
     } else if (exitCode != 0) {
         return Fail(demo.Caption() + " ended with exit code " + std::to_string(exitCode));

@@ -118,6 +118,7 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
                 {clock.Us(release.ms), objects.Index(release.object, release.what, true)});
         }
         writer.endUs = logged.endMs < 0 ? -1 : clock.Us(logged.endMs);
+        writer.leftWaiting = logged.leftWaiting;
         run.writers.push_back(std::move(writer));
     }
     for (const LoggedRelease& release : log.releases) {
@@ -128,6 +129,21 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     }
     run.objects = std::move(objects).Take();
     run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);
+    run.scheduled = log.Scheduled();
+    for (const LoggedChoice& choice : log.choices) {
+        // The close is told as the close, not as a press or a choice.
+        if (choice.press >= 0 && IsClose(log.presses[choice.press])) continue;
+        int press = choice.pressNumber;
+        double ms = choice.ms;
+        // A press's choice is logged just before the press it made: told at the press's moment,
+        // not before the run's first.
+        if (choice.press >= 0) {
+            press = pressNumber.count(choice.press) ? pressNumber[choice.press] : 0;
+            ms = log.presses[choice.press].ms;
+        }
+        run.choices.push_back({clock.Us(ms), choice.line, choice.letter, press});
+    }
+    run.playedOutUs = log.playedOutMs < 0 ? -1 : clock.Us(log.playedOutMs);
     for (const LoggedChallenge& challenge : log.challenges) {
         run.challenges.push_back({clock.Us(challenge.ms), challenge.id});
     }

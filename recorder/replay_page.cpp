@@ -84,7 +84,8 @@ std::string WriterJson(const ReplayWriter& writer) {
            ",\"waits\":" + waits.Json() + ",\"stores\":" + stores.Json() +
            ",\"displays\":" + displays.Json() + ",\"messages\":" + messages.Json() +
            ",\"releases\":" + releases.Json() +
-           ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + reads + "}";
+           ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + reads +
+           (writer.leftWaiting ? ",\"left\":1" : "") + "}";
 }
 
 // Every '<' as \u003c: in JSON it can only stand inside a string, where both mean the same.
@@ -147,6 +148,21 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow,
         fields.Add(release.press);
         releases.Add(fields.Json());
     }
+    // A scheduled run's choices; a free run's data has none.
+    std::string scheduled;
+    if (run.scheduled) {
+        List choices;
+        for (const ReplayChoice& choice : run.choices) {
+            List fields;
+            fields.Add(choice.us);
+            fields.Add(JsonQuoted(choice.line));
+            fields.Add(JsonQuoted(choice.letter ? std::string(1, choice.letter) : std::string()));
+            fields.Add(choice.press);
+            choices.Add(fields.Json());
+        }
+        scheduled = ",\"scheduled\":{\"choices\":" + choices.Json() +
+                    ",\"playedOut\":" + std::to_string(run.playedOutUs) + "}";
+    }
     // Only a run that reached a challenge has the key.
     std::string challenges;
     if (!run.challenges.empty()) {
@@ -163,7 +179,7 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow,
                         ",\"program\":" + programRow + ",\"colours\":" + colours +
                         ",\"presses\":" + presses.Json() + ",\"objects\":" + objects.Json() +
                         ",\"writers\":" + writers.Json() + ",\"releases\":" + releases.Json() +
-                        ",\"close\":" + std::to_string(run.closeUs) + challenges + "}");
+                        ",\"close\":" + std::to_string(run.closeUs) + scheduled + challenges + "}");
 }
 
 std::string ReplayPage(const std::string& pageTemplate, const ReplayRun& run,

@@ -77,6 +77,17 @@ struct ReplayWriter {
     std::int64_t endUs = -1;  // -1: it had not ended at the close
     bool reader = false;
     std::vector<ReplayCellRead> reads;  // a reader's, in the order read
+    bool leftWaiting = false;  // a scheduled run's: ready or blocked once the schedule ended
+};
+
+// A choice of the learner's in a scheduled run: its schedule line, and the thread it let go by
+// its letter and press (1-based), or for "press CAPTION" the press it made (letter 0); letter 0
+// and press 0 for "free".
+struct ReplayChoice {
+    std::int64_t us;
+    std::string line;
+    char letter = 0;
+    int press = 0;
 };
 
 // A challenge of the program's table that the run reached, by its id.
@@ -92,7 +103,10 @@ struct ReplayRun {
     std::vector<ReplayWriter> writers;
     std::vector<ReplayPressRelease> releases;  // the user-interface thread's
     std::int64_t closeUs = -1;                 // -1: not closed
-    std::vector<ReplayChallenge> challenges;   // in the order reached
+    bool scheduled = false;                    // a learner chose the order (step mode)
+    std::vector<ReplayChoice> choices;
+    std::int64_t playedOutUs = -1;  // the schedule had no line left; -1: it ended free, or never
+    std::vector<ReplayChallenge> challenges;  // in the order reached
 };
 
 }  // namespace recorder

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "event_log_format.h"
+#include "step/schedule.h"
 
 namespace recorder {
 namespace {
@@ -33,6 +34,18 @@ struct ThreadState {
     int writer = -1;  // the writer this thread is, -1 for none (the user-interface thread)
     bool afterTimeout = false;  // its last wait timed out
 };
+
+// A choice's schedule line, with the thread it names, read as the program reads a schedule:
+// "step W#1 37", "run W #1", "timeout D#1" name one; "press LOCK" and "free" none.
+LoggedChoice ParseChoice(double ms, const std::string& line) {
+    LoggedChoice choice{ms, line};
+    stepping::Choice read;
+    bool isChoice = false;
+    std::string why;
+    if (!stepping::ParseLine(line, &read, &isChoice, &why) || !isChoice) return choice;
+    if (read.letter != 0) choice.letter = read.letter, choice.pressNumber = read.press;
+    return choice;
+}
 
 }  // namespace
 
@@ -102,7 +115,12 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
     std::map<uint32_t, ThreadState> threads;
     std::map<uint64_t, int> latestRelease;  // per object
     int runningPress = -1;                  // the press whose handler runs
+    int pressChoice = -1;                   // a "press" choice whose press has not come yet
+    uint32_t uiThread = 0;                  // the user-interface thread, once it held
     for (const Entry& e : entries) {
+        // Once the schedule was played out, the run is no longer the learner's: the threads are
+        // stopped by the close, and what they do then is not told.
+        if (run.playedOutMs >= 0 && e.thread != uiThread) continue;
         if (e.ms > run.lastMs) run.lastMs = e.ms;
         ThreadState& thread = threads[e.thread];
         LoggedWriter* writer = thread.writer >= 0 ? &run.writers[thread.writer] : nullptr;
@@ -112,6 +130,8 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 run.openMs = e.ms;
                 break;
             case Kind::kButton:
+                if (pressChoice >= 0) run.choices[pressChoice].press = int(run.presses.size());
+                pressChoice = -1;
                 runningPress = int(run.presses.size());
                 run.presses.push_back(
                     {int(run.presses.size()) + 1, e.ms, -1, int(e.value), e.text});
@@ -216,12 +236,28 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
             case Kind::kChallenge:
                 run.challenges.push_back({e.ms, e.text});
                 break;
-            case Kind::kText:
             case Kind::kChoice:
+                if (run.playedOutMs >= 0) break;  // nobody was there: the recorder's CLOSE
+                run.choices.push_back(ParseChoice(e.ms, e.text));
+                if (e.text.rfind("press ", 0) == 0) pressChoice = int(run.choices.size()) - 1;
+                break;
             case Kind::kHeld:
+                if (run.playedOutMs >= 0) break;  // the run was over
+                run.helds.push_back({e.ms, e.value == 1});
+                if (e.value == 1 && run.playedOutMs < 0) {
+                    run.playedOutMs = e.ms;
+                    uiThread = e.thread;
+                }
+                break;
             case Kind::kFault:
+                run.faults.push_back({e.ms, e.text});
+                break;
+            case Kind::kText:
                 break;
         }
+    }
+    if (run.playedOutMs >= 0) {
+        for (LoggedWriter& writer : run.writers) writer.leftWaiting = writer.endMs < 0;
     }
     return run;
 }

@@ -87,6 +87,9 @@ struct LoggedWriter {
     double startMs;       // created (suspended) by the user-interface thread
     double beginMs = -1;  // its thread began to run
     double endMs = -1;    // its routine returned; -1 if not within the log (killed, or endless)
+    // A scheduled run's thread that had not ended once its schedule was played out: it was ready
+    // or blocked, waiting for a learner who is no longer there.
+    bool leftWaiting = false;
     std::vector<LoggedWait> waits;  // in order
     std::vector<LoggedRead> reads;
     std::vector<LoggedStore> stores;
@@ -95,6 +98,30 @@ struct LoggedWriter {
     double FirstStoreMs() const { return stores.empty() ? -1 : stores.front().ms; }
     // When the last display step ended; -1 if none did.
     double LastDisplayEndMs() const;
+};
+
+// A choice of the learner's in step mode, as its schedule line: "step W#1 37", "run W#1",
+// "timeout D#1", "press LOCK", "free". Logged before the thread it lets go runs.
+struct LoggedChoice {
+    double ms;
+    std::string line;
+    // The thread it lets go, by letter and its press's number as the schedule names it (0 for
+    // "press" and "free").
+    char letter = 0;
+    int pressNumber = 0;
+    int press = -1;  // for "press CAPTION": index of the press it made; -1 if the log has none
+};
+
+// Every scheduled thread waits for the learner (step mode).
+struct LoggedHeld {
+    double ms;
+    bool playedOut;  // a schedule played from a file had no line left
+};
+
+// A real object answered a try otherwise than the scheduler's account of it expected.
+struct LoggedFault {
+    double ms;
+    std::string what;  // what each said
 };
 
 // A challenge of the program's table reached in step mode.
@@ -126,12 +153,22 @@ struct RunLog {
     int incomplete = 0;      // records cut off while being written (the program was killed)
     std::string error;       // not a log at all (empty when decoded)
 
+    // Step mode only: the learner's choices, the moments every thread waited for them, and the
+    // faults of the scheduler's account. A scheduled run is told until its schedule was played
+    // out (playedOutMs): the threads' records after it, as the close stops them, are left out.
+    std::vector<LoggedChoice> choices;
+    std::vector<LoggedHeld> helds;
+    std::vector<LoggedFault> faults;
+    double playedOutMs = -1;  // the first held with the schedule played out; -1 if none
+
     bool Ok() const { return error.empty(); }
     // Where the charts, the trace and the replay start: the first press (the log's opening
     // without one).
     double OriginMs() const { return presses.empty() ? openMs : presses.front().ms; }
     // Whether every writer started has ended.
     bool WritersEnded() const;
+    // Whether a learner scheduled the run (step mode).
+    bool Scheduled() const { return !choices.empty() || !helds.empty(); }
 };
 
 // Decodes the bytes of a log file; a log still being written decodes up to where it has got.

@@ -151,6 +151,11 @@ std::string TraceJson(const Recording& recording) {
                                     ",\"what\":" + JsonQuoted(read.what) +
                                         (read.endMs >= 0 ? "" : ",\"ended\":false")});
         }
+        // A scheduled run's thread that the learner left ready or blocked.
+        if (writer.leftWaiting && recording.EndMs() >= log.playedOutMs) {
+            track.slices.push_back(
+                {"left waiting", trace.At(log.playedOutMs), trace.At(recording.EndMs()), ""});
+        }
         tracks[shown[order]] = track;
     }
     for (const LoggedRelease& release : log.releases) {

@@ -14,6 +14,8 @@
 //                  has timed_out: true, one never ended runs to the run's end with ended: false;
 //       "writing"  from its first letter stored to its last display ended, args.letters stored;
 //       "reading"  a reader's reading;
+//       "left waiting"  in a scheduled run, from when its schedule was played out to the run's
+//                  end, for a thread still ready or blocked then (it never ended);
 //       "release"  a microsecond at each release (a mutex released, a unit given back, an event
 //                  set), args.what and args.object.
 //     Every slice has args letter, pane (top, middle, bottom), press, caption and thread. Slices

@@ -5,6 +5,7 @@
 
 import { placeAt } from './code.js';
 import { list } from './grammar.js';
+import { chooser } from './schedule.js';
 
 // The thread asked about at question `index` and its line at t, or null when no thread with code
 // is under way. threads: codedThreads(run).
@@ -14,12 +15,6 @@ export function lineQuestion(threads, t, index) {
   if (!under.length) return null;
   const { thread, place } = under[index % under.length];
   return { thread, line: place.line, waits: place.how === 'waits' };
-}
-
-// Whether t falls before a scheduled run's "free": the person chose, not the system.
-function personChose(data, t) {
-  const free = data.scheduled.choices.find(([, line]) => line.trim() === 'free');
-  return !free || t < free[0];
 }
 
 // Whether each object is free at t (a release was its latest happening, or, for anything but an
@@ -54,8 +49,8 @@ function nextToMove(run, t) {
 // In a scheduled run: the threads under way at t (the choices offered), those that could go next,
 // each by taking its step or, blocked in a wait whose next line is a time-out's, by letting it time
 // out; who chose, and whom. Null for a free run.
-export function nextQuestion(run, data, threads, t) {
-  if (!data.scheduled) return null;
+export function nextQuestion(run, threads, t) {
+  if (!run.schedule) return null;
   const free = freeAt(run, t);
   const under = run.writers.filter((w) => w.start <= t && (w.end === null || w.end > t));
   const could = [];
@@ -70,7 +65,7 @@ export function nextQuestion(run, data, threads, t) {
       timesOut.add(writer);
     }
   }
-  return { under, could, timesOut, person: personChose(data, t), went: nextToMove(run, t) };
+  return { under, could, timesOut, person: chooser(run, t) === 'you', went: nextToMove(run, t) };
 }
 
 const element = (tag, props = {}, ...children) => {
@@ -81,7 +76,7 @@ const element = (tag, props = {}, ...children) => {
 
 // The questions' fields for the form at the stop t of question `index`, and, once it is sent,
 // the answers: { fields: [elements], answers(form) → [elements] }.
-export function codeQuestions(run, data, threads, t, index) {
+export function codeQuestions(run, threads, t, index) {
   const fields = [];
   const answers = [];
   const asked = lineQuestion(threads, t, index);
@@ -100,7 +95,7 @@ export function codeQuestions(run, data, threads, t, index) {
         element('code', { textContent: thread.code[line].text }), '.');
     });
   }
-  const next = nextQuestion(run, data, threads, t);
+  const next = nextQuestion(run, threads, t);
   if (next && next.under.length) {
     const set = element('fieldset', { className: 'next-question' }, element('legend', { textContent: 'Who could go next? (several may be right)' }));
     for (const writer of next.under) {

@@ -13,6 +13,7 @@ import { list, seconds } from './grammar.js';
 import { codeView } from './code-view.js';
 import { showChallenges } from './challenges.js';
 import { codeQuestions } from './code-questions.js';
+import { scheduledWords } from './schedule.js';
 
 const $ = (id) => document.getElementById(id);
 const element = (tag, props = {}, ...children) => {
@@ -40,6 +41,7 @@ const threads = readers ? 'reader and writer threads' : 'writer threads';
 if (readers) $('source').append(' A reader\'s pane shows the cells as the reader read them.');
 $('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
 document.title = `${run.title} — replay`;
+if (run.schedule) $('scheduled').textContent = scheduledWords(run);
 
 const showReached = showChallenges(data, $('look'));
 const looks = $('looks');
@@ -48,7 +50,7 @@ for (const caption of pressed) {
   const button = buttonOf(run, caption);
   if (!button || !button.look) continue;
   looks.append(element('p', {}, element('strong', { textContent: `${caption}: ` }), button.look));
-  if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: "this run: which waiting writer goes first is the system's choice" }));
+  if (button.choice) looks.append(element('p', { className: 'choice-line', textContent: `this run: which waiting writer goes first is ${run.schedule ? 'the choice of the person who scheduled it' : "the system's choice"}` }));
 }
 if (cutShort(run)) looks.append(element('p', { className: 'choice-line', textContent: cutShort(run) }));
 const key = $('key');
@@ -65,6 +67,7 @@ if (run.writers.some((w) => w.waits.some((wait) => wait.timedOut))) {
 }
 if (run.writers.some((w) => holdings(run, w).length)) key.append(element('li', {}, element('span', { className: 'swatch', style: 'background:#e2e2e2' }), 'below a writer\'s bar: what it holds'));
 key.append(element('li', { textContent: '→ a hand-over: the release that let a waiting writer go; dashed: a press' }));
+if (run.schedule) key.append(element('li', { textContent: '◆ a choice of the person who scheduled the run: on the row of the thread it let go, at the top for a press' }));
 
 // The panes, as they were at the cursor.
 const showPanes = paneView($('panes'), histories, colours);
@@ -196,7 +199,7 @@ function ask(index) {
     for (const input of inputs) if ((input.value === 'none') !== none) input.checked = false;
   });
   const note = element('p', { className: 'note' });
-  const more = codeQuestions(run, data, threadCode.threads, state.t, index);
+  const more = codeQuestions(run, threadCode.threads, state.t, index);
   form.append(...more.fields, element('button', { type: 'submit', textContent: 'Check' }), note);
   threadCode.conceal(more.fields.length > 0);
   form.addEventListener('submit', (event) => {

@@ -8,6 +8,7 @@
 import { list, verb, release } from './grammar.js';
 import { MOMENT_US, deadlocks, eventLines } from './words.js';
 import { buttonOf, waitWords, waitsWords } from './run.js';
+import { chooser } from './schedule.js';
 
 // Every release of the run, each { t, object, by, who }: by the writer that made it, or null
 // for a press's handler; who names either ("W", "SIGNAL").
@@ -221,7 +222,7 @@ function question(run, group) {
     const others = chosen.length ? rivals(run, chosen, t) : [];
     if (others.length) {
       const names = [...new Set(others.map(nameOf))];
-      choice = `This time the system chose ${list(chosen.map((m) => nameOf(m.writer)))}; ` +
+      choice = `This time ${chooser(run, t)} chose ${list(chosen.map((m) => nameOf(m.writer)))}; ` +
         `${list(names, 'or')} could as well have gone.`;
     }
     right = rightAnswers(went.filter((m) => !chose(m)).map((m) => m.writer), chosen.map((m) => m.writer), others);

@@ -4,6 +4,7 @@
 // that reads the buffer a cell at a time and stores nothing: its pass is its reading.
 
 import { list } from './grammar.js';
+import { decodeSchedule } from './schedule.js';
 
 
 // The program's panes in their order, top first, from the facts row.
@@ -58,6 +59,7 @@ function decodeWriter(raw, presses, paneIndex) {
     reader,
     reads,
     end: raw.end < 0 ? null : start + raw.end,
+    left: raw.left === 1, // a scheduled run left it ready or blocked
     // The pass: from its first letter stored (a reader's first cell read) to its last display
     // ended (null: it never wrote, or never read).
     firstCell: reader ? (reads.length ? reads[0].t : null) : (stores.length ? stores[0].t : null),
@@ -84,7 +86,8 @@ export function decodeRun(data) {
   let end = close ?? 0;
   for (const writer of writers) end = Math.max(end, writer.end ?? 0, writer.lastShown ?? 0);
   for (const press of presses) end = Math.max(end, press.t);
-  const run = { program: data.program, title: data.title, presses, writers, objects, releases, close, end };
+  const run = { program: data.program, title: data.title, presses, writers, objects, releases, close, end,
+    schedule: decodeSchedule(data.scheduled, writers) };
   nameWriters(run);
   nameOwnObjects(run);
   return run;

@@ -11,6 +11,7 @@ import { select, pointer } from 'd3-selection';
 import { scaleLinear } from 'd3-scale';
 import { axisBottom } from 'd3-axis';
 import { allReleases, passCause } from './predict.js';
+import { drawChoices } from './schedule.js';
 import { inkOn } from './colours.js';
 import { list } from './grammar.js';
 import { hideTheFuture } from './future.js';
@@ -224,6 +225,8 @@ function draw(svgElement, run, colours, onSeek, width) {
   presses.append('line').attr('x1', (p) => x(p.press.t)).attr('x2', (p) => x(p.press.t))
     .attr('y1', (_, i) => labelY(i) - FONT_PX + 2).attr('y2', y - LANE_GAP);
   presses.append('text').attr('x', (p) => p.x).attr('y', (_, i) => labelY(i)).text((p) => p.text);
+
+  drawChoices(svg, run, x, rowY, BAR, top - 6);
 
   svg.append('g').attr('transform', `translate(0,${y})`)
     .call(axisBottom(x).ticks(Math.max(2, Math.floor((width - left) / 80))).tickFormat((us) => `${us / 1e6} s`));

@@ -8,6 +8,7 @@
 import { list, verb, release, seconds } from './grammar.js';
 import { waitWords } from './run.js';
 import { CELLS } from './panes.js';
+import { choiceFacts } from './schedule.js';
 
 // Happenings closer than this are one moment (half a letter's pause).
 export const MOMENT_US = 5000;
@@ -52,6 +53,7 @@ function facts(run) {
     }
   }
   for (const fact of deadlocks(run)) add(fact);
+  for (const fact of choiceFacts(run)) add(fact);
   const stuck = livelock(run);
   if (stuck) add(stuck);
   if (run.close !== null) {
@@ -75,6 +77,7 @@ const eventsOf = (run, objects) => objects.length > 0 && objects.every((o) => ru
 // The letters (a reader's cells) of a pass that CLOSE stopped before it ended, else null.
 function stoppedAfter(run, writer) {
   if (writer.firstCell === null || run.close === null) return null;
+  if (writer.left) return null; // a scheduled run left it waiting: told so, not as stopped
   if (writer.end !== null && writer.end < run.close) return null;
   const count = writer.reader ? writer.reads.length : writer.stores.length;
   return count < CELLS ? count : null;
@@ -221,7 +224,7 @@ function clauseText(clause, previous) {
       const after = counts.every((c) => c === counts[0]) ? `${counts[0]} ${noun}${n > 1 ? ' each' : ''}` : `${list(counts.map(String))} ${noun}`;
       return `${who} ${verb('be', n)} stopped by CLOSE after ${after}`;
     }
-    case 'deadlock': case 'livelock': case 'torn': return clause.text;
+    case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
       return `CLOSE pressed: the program ends${waiting}`;
@@ -250,8 +253,10 @@ export function eventLines(run) {
     group = [];
   };
   for (const fact of facts(run)) {
-    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'livelock' || kind === 'torn';
-    if (group.length && (alone(fact.kind) || alone(group[0].kind) || fact.t - group[0].t > MOMENT_US)) flush();
+    const alone = (kind) => kind === 'press' || kind === 'close' || kind === 'deadlock' || kind === 'livelock' || kind === 'torn' || kind === 'left';
+    // A learner's choice begins a line, which tells what it let happen.
+    const begins = fact.kind === 'choice';
+    if (group.length && (alone(fact.kind) || begins || alone(group[0].kind) || fact.t - group[0].t > MOMENT_US)) flush();
     group.push(fact);
   }
   flush();

@@ -82,9 +82,9 @@ const NEXT = [
 test('"Who could go next?" lists every thread that could, and who chose', () => {
   for (const [data, t, could, timesOut, person, went] of NEXT) {
     const run = decodeRun(data);
-    const next = nextQuestion(run, data, codedThreads(run), t);
+    const next = nextQuestion(run, codedThreads(run), t);
     assert.deepEqual([next.could.map((w) => w.name), [...next.timesOut].map((w) => w.name), next.person, next.went?.name],
       [could, timesOut, person, went], `${data.title} at ${t} µs`);
   }
-  assert.equal(nextQuestion(decodeRun(lockRun), lockRun, [], 1000000), null); // a free run: no such question
+  assert.equal(nextQuestion(decodeRun(lockRun), [], 1000000), null); // a free run: no such question
 });

@@ -88,6 +88,26 @@ TEST(RecordCommandLine, ALongStepListsFolderNameFits) {
     EXPECT_EQ(recorder::RecordingName({std::string(64, 'x')}), std::string(64, 'x'));
 }
 
+TEST(RecordCommandLine, AScheduleStandsAnywhereAndNamesTheFolder) {
+    for (const char* args : {"--schedule runs/crossed-through.schedule Deadlock",
+                             "Deadlock --schedule runs/crossed-through.schedule",
+                             "--no-open --schedule runs/crossed-through.schedule Deadlock"}) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Words(args), &line, &error)) << args << ": " << error;
+        EXPECT_EQ(line.program, "Deadlock") << args;
+        EXPECT_EQ(line.schedule, "runs/crossed-through.schedule") << args;
+        EXPECT_EQ(line.folder, "crossed-through") << args;
+        EXPECT_EQ(line.title, "Deadlock --schedule crossed-through") << args;
+        EXPECT_TRUE(line.steps.empty()) << args;
+    }
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(Words("--into out/y Mutex --schedule=a.schedule"), &line, &error));
+    EXPECT_EQ(line.folder, "out/y");
+    EXPECT_EQ(line.schedule, "a.schedule");
+}
+
 // Each mistake and a text its one line must contain.
 struct Mistake {
     const char* args;
@@ -129,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Mistake{"Mutex LOCK --exe", "--exe needs a program; usage: record.exe"},
                     Mistake{"Vestrel LOCK -1s",
                             "a pause cannot be negative: \"-1s\"; write a pause as +1.5s"},
-                    Mistake{"Vestrel -0.5s LOCK", "a pause cannot be negative"}));
+                    Mistake{"Vestrel -0.5s LOCK", "a pause cannot be negative"},
+                    Mistake{"Mutex --schedule",
+                            "--schedule needs a FILE: the schedule to play; usage: record.exe"},
+                    Mistake{"--schedule a Mutex --schedule b", "--schedule is given twice"},
+                    Mistake{"--schedule a.schedule", "no program; usage: record.exe"},
+                    Mistake{"--schedule a.schedule Mutex LOCK", "the schedule holds the presses"},
+                    Mistake{"--schedule a.schedule Notepad", "no program \"Notepad\""}));
 
 }  // namespace

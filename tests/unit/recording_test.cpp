@@ -1,7 +1,8 @@
 // The trace, the chart's data and the samples' cross-check, built from hand-made logs: presses
 // that overlap, a pass behind a pass of the same letter, hand-overs by several releases, a wait
-// that timed out and one that never ended, and a run with no writers. The trace is checked
-// against its rules by tests/trace/trace_rules.py, whose story of it the cases compare.
+// that timed out and one that never ended, a scheduled run whose threads were left waiting, and a
+// run with no writers. The trace is checked against its rules by tests/trace/trace_rules.py, whose
+// story of it the cases compare.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -180,6 +181,36 @@ std::vector<Case> Cases() {
           "writing 201.0-221.1; waiting 240.0-3000.0 ended=false"},
          "0 0.0001 0.1010 1\n0 0.1501 0.2000 0\n0 0.2400 3.0000 0\n",
          "3.0015"},
+        {"AScheduleLeavesOneThreadReadyAndOneBlocked",
+         [] {
+             // A learner's LOCK: W takes the mutex and stores three letters; D tries the mutex
+             // and is blocked. The schedule is played out at 100 ms, the close comes at 300 ms
+             // and stops both, which is not told.
+             LogBuilder log;
+             log.Add(0, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press LOCK")
+                 .Press(0.1, 1003, "LOCK", {{71, kTop}, {72, kBottom}})
+                 .Add(1, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step W#1 5")
+                 .Add(1.1, Kind::kWriterBegin, 71, 0, 'W')
+                 .Add(1.2, Kind::kWaitBegin, 71, 0xA0, 0, "the mutex")
+                 .Add(1.3, Kind::kWaitEnd, 71)
+                 .Letters(2, 71, 3)
+                 .Add(40, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step D#1 2")
+                 .Add(40.1, Kind::kWriterBegin, 72, 0, 'D')
+                 .Add(40.2, Kind::kWaitBegin, 72, 0xA0, 0, "the mutex")
+                 .Add(100, Kind::kHeld, LogBuilder::kUiThread, 0, 1)
+                 .Press(300, 1001, "CLOSE")
+                 .Add(300.05, Kind::kClose, LogBuilder::kUiThread, 0, 0)
+                 .Add(300.2, Kind::kWaitEnd, 72, 0, 2)
+                 .Add(300.3, Kind::kRelease, 71, 0xA0, 0, "the mutex")
+                 .Add(300.4, Kind::kWriterEnd, 71)
+                 .Add(300.5, Kind::kWriterEnd, 72);
+             return Of("Mutex", {kTop, kBottom}, log);
+         },
+         {"user interface: LOCK@0.0; CLOSE@299.9; close@299.9",
+          "W, LOCK #1, top pane: waiting 0.1-1.2; writing 1.9-22.0; left waiting 99.9-299.9",
+          "D, LOCK #1, bottom pane: waiting 0.1-299.9 ended=false; left waiting 99.9-299.9"},
+         "0 0.0000 0.0012 0\n1 0.0000 0.2999 0\n",
+         "0.2999"},
         {"RefreshAloneStartsNoWriter",
          [] {
              LogBuilder log;
@@ -225,6 +256,13 @@ TEST_P(RecordingCase, ChartShowsEveryWaitingSpanAndTheWholeRun) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, RecordingCase, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Recording, ChartRowsSayWhichThreadsAScheduleLeftWaiting) {
+    Recording recording = Cases()[4].run();
+    EXPECT_EQ(ChartFile(recording, "rows.dat"),
+              "# row letter place \"label\"\n0 W top \"#1 LOCK, left waiting\"\n"
+              "1 D bottom \"#1 LOCK, left waiting\"\n");
+}
 
 TEST(Recording, ChartRowsNamePressesAndHandOversJoinTheRows) {
     Recording recording = Cases()[0].run();

@@ -7,6 +7,7 @@
 
 #include "log_builder.h"
 #include "program_facts.h"
+#include "replay_page.h"
 #include "thread_names.h"
 
 namespace {
@@ -181,6 +182,82 @@ TEST(ReplayFromLog, AReleaseByAPressIsThePresssOwn) {
     ASSERT_EQ(run.writers.size(), 1u);
     EXPECT_TRUE(run.writers[0].releases.empty());
     EXPECT_EQ(run.writers[0].waits[0].objects, std::vector<int>{0});
+}
+
+// A learner's LOCK: W stepped to its second letter, D blocked on the mutex W holds; the schedule
+// is played out at 150 ms, CLOSE at 200 ms.
+TEST(ReplayFromLog, AScheduledRunKeepsTheChoicesAndWhoWasLeftWaiting) {
+    const programs::Program& mutex = programs::Named("Mutex");
+    const int top = mutex.panes[0].control, bottom = mutex.panes[1].control;
+    LogBuilder log;
+    log.Add(99, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press LOCK");
+    log.Press(100, mutex.Control("LOCK"), "LOCK", {{kW, top}, {kD, bottom}});
+    log.Add(101, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step W#1 4");
+    log.Add(101.1, Kind::kWriterBegin, kW, 0, 'W');
+    log.Add(101.2, Kind::kWaitBegin, kW, kMutex, 0, "the mutex");
+    log.Add(101.3, Kind::kWaitEnd, kW);
+    log.Letters(102, kW, 2);
+    log.Add(130, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step D #1 2");
+    log.Add(130.1, Kind::kWriterBegin, kD, 0, 'D');
+    log.Add(130.2, Kind::kWaitBegin, kD, kMutex, 0, "the mutex");
+    log.Add(150, Kind::kHeld, LogBuilder::kUiThread, 0, 1);
+    log.Add(199, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press CLOSE");
+    log.Press(200, mutex.Control("CLOSE"), "CLOSE");
+    log.Add(200.05, Kind::kClose, LogBuilder::kUiThread, 0, 0);
+    log.Add(200.2, Kind::kWaitEnd, kD, 0, 2);
+    log.Add(200.3, Kind::kWriterEnd, kD);
+    recorder::RunLog decoded = log.Decode();
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ReplayRun run = recorder::ReplayFromLog(decoded, mutex, "Mutex crossed");
+    EXPECT_TRUE(run.scheduled);
+    ASSERT_EQ(run.choices.size(), 3u);
+    EXPECT_EQ(run.choices[0].us, 0);  // at the press it made
+    EXPECT_EQ(run.choices[0].line, "press LOCK");
+    EXPECT_EQ(run.choices[0].letter, 0);
+    EXPECT_EQ(run.choices[0].press, 1);
+    EXPECT_EQ(run.choices[1].letter, 'W');
+    EXPECT_EQ(run.choices[1].press, 1);
+    EXPECT_EQ(run.choices[2].line, "step D #1 2");
+    EXPECT_EQ(run.choices[2].letter, 'D');
+    EXPECT_EQ(run.playedOutUs, 50000);
+    ASSERT_EQ(run.writers.size(), 2u);
+    EXPECT_TRUE(run.writers[0].leftWaiting);
+    EXPECT_TRUE(run.writers[1].leftWaiting);
+    EXPECT_EQ(run.writers[1].endUs, -1);
+    ASSERT_EQ(run.writers[1].waits.size(), 1u);
+    EXPECT_EQ(run.writers[1].waits[0].endedUs, -1);
+
+    const std::string data = recorder::ReplayData(run, "{}", "{}");
+    EXPECT_NE(data.find(",\"scheduled\":{\"choices\":[[0,\"press LOCK\",\"\",1],"
+                        "[1000,\"step W#1 4\",\"W\",1],[30000,\"step D #1 2\",\"D\",1]],"
+                        "\"playedOut\":50000}"),
+              std::string::npos)
+        << data;
+    EXPECT_NE(data.find(",\"left\":1}"), std::string::npos) << data;
+}
+
+// After free the recorder's CLOSE is logged as a choice too: the page tells it as the close.
+TEST(ReplayFromLog, TheClosingPressIsNoChoice) {
+    const programs::Program& mutex = programs::Named("Mutex");
+    LogBuilder log;
+    log.Add(99, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press UNLOCK");
+    log.Press(100, mutex.Control("UNLOCK"), "UNLOCK");
+    log.Add(101, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "free");
+    log.Add(199, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press CLOSE");
+    log.Press(200, mutex.Control("CLOSE"), "CLOSE");
+    log.Add(200.05, Kind::kClose, LogBuilder::kUiThread, 0, 0);
+    ReplayRun run = recorder::ReplayFromLog(log.Decode(), mutex, "Mutex free");
+    ASSERT_EQ(run.choices.size(), 2u);
+    EXPECT_EQ(run.choices[1].line, "free");
+    EXPECT_EQ(run.playedOutUs, -1);
+}
+
+TEST(ReplayFromLog, AFreeRunsDataHasNoSchedule) {
+    ReplayRun run = LockRun();
+    EXPECT_FALSE(run.scheduled);
+    const std::string data = recorder::ReplayData(run, "{}", "{}");
+    EXPECT_EQ(data.find("scheduled"), std::string::npos);
+    EXPECT_EQ(data.find("\"left\""), std::string::npos);
 }
 
 TEST(ReplayFromLog, KindsOfObjectsFromTheirNames) {

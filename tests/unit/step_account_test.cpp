@@ -249,6 +249,20 @@ const AccountCase kCases[] = {
      {kTakeA},
      false,
      "waits for mutex A, held by W #1"},
+    // A wait that may give up (BACKOFF's) closes no ring, even while it is blocked.
+    {"ATimedWaitClosesNoRing",
+     [](Account& a) {
+         TwoMutexes(a);
+         a.Took(kW, {kTakeA});
+         a.Took(kD, {kTakeB});
+         a.Waits(kW, {kTakeB});
+         a.Waits(kD, {kTakeA}, true);
+     },
+     {"mutex A: held by W #1; D #1 waits", "mutex B: held by D #1; W #1 waits"},
+     kD,
+     {kTakeA},
+     false,
+     "waits for mutex A, held by W #1"},
 };
 
 class AccountTable : public testing::TestWithParam<AccountCase> {};

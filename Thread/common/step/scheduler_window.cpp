@@ -724,12 +724,14 @@ std::string Scheduler::BlockedWords() const {
     std::string ring = M().account.Ring(M().Namer());
     if (!ring.empty()) return "No thread can go on: " + ring + ". This is a deadlock.";
     std::string words = "No thread can go on now: ";
-    bool first = true;
+    bool first = true, timed = false;
     for (const ThreadView& thread : threads) {
         if (thread.state != State::kBlocked) continue;
         words += (first ? "" : "; ") + thread.Name() + " " + thread.why;
         first = false;
+        timed = timed || thread.next.timed;
     }
+    if (timed) return words + ". A wait that gives up after a while can be let time out.";
     return words +
            ". This is no deadlock: no thread holds an event or a unit that they wait "
            "for, and a press can free them.";

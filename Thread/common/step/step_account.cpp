@@ -88,11 +88,21 @@ bool Account::Expects(int, const std::vector<Want>& wants, const Namer& name,
     return refusals.empty();
 }
 
+Account::Object& Account::Ensure(const Want& want) {
+    auto found = m_objects.find(want.object);
+    if (found != m_objects.end()) return found->second;
+    m_order.push_back(want.object);
+    Object& object = m_objects[want.object];
+    object.kind = want.kind;
+    object.name = "an object";
+    return object;
+}
+
 void Account::Took(int slot, const std::vector<Want>& wants) {
     std::lock_guard lock(m_mutex);
     m_waiting.erase(slot);
     for (const Want& want : wants) {
-        Object& object = m_objects[want.object];
+        Object& object = Ensure(want);
         switch (object.kind) {
             case ObjectKind::kMutex:
             case ObjectKind::kSection:
@@ -116,9 +126,15 @@ void Account::Took(int slot, const std::vector<Want>& wants) {
     }
 }
 
-void Account::Waits(int slot, const std::vector<Want>& wants) {
+void Account::Waits(int slot, const std::vector<Want>& wants, bool timed) {
     std::lock_guard lock(m_mutex);
+    for (const Want& want : wants) Ensure(want);
     m_waiting[slot] = wants;
+    if (timed) {
+        m_timed.insert(slot);
+    } else {
+        m_timed.erase(slot);
+    }
 }
 
 bool Account::MayGo(int slot, const Namer& name, std::string* why) const {
@@ -271,6 +287,7 @@ std::map<int, std::pair<int, uint64_t>> Account::Edges() const {
     // Each waiting thread's edge: to the owner of a mutex or section it wants.
     std::map<int, std::pair<int, uint64_t>> next;
     for (const auto& [slot, wants] : m_waiting) {
+        if (m_timed.count(slot) != 0) continue;  // it may give up: no ring through it
         for (const Want& want : wants) {
             const Object& object = m_objects.at(want.object);
             bool owned = object.kind == ObjectKind::kMutex || object.kind == ObjectKind::kSection;

@@ -41,7 +41,8 @@ public:
                  std::string* why) const;
     void Took(int slot, const std::vector<Want>& wants);
     // slot tried wants and was refused, or no longer waits for them.
-    void Waits(int slot, const std::vector<Want>& wants);
+    // A timed wait (one that may give up) is no part of a deadlock.
+    void Waits(int slot, const std::vector<Want>& wants, bool timed = false);
     void StopsWaiting(int slot);
     // Whether slot, refused before, would get all it waits for now; if not, why.
     bool MayGo(int slot, const Namer& name, std::string* why) const;
@@ -65,7 +66,7 @@ public:
 
 private:
     struct Object {
-        ObjectKind kind;
+        ObjectKind kind = ObjectKind::kMutex;
         std::string name;
         int units = 0, maxUnits = 0;            // a semaphore's
         bool manualReset = false, set = false;  // an event's
@@ -73,6 +74,9 @@ private:
         std::multiset<int> holders;             // the lock's shared holders, a semaphore's units
     };
     bool Free(const Object& object, const Want& want) const;
+    // The object wanted, known from now on if it was not: free, and named only by its kind.
+    // With m_mutex held.
+    Object& Ensure(const Want& want);
     // Who waits for whom: each waiting thread to the holder of a mutex or section it wants, and
     // that object. With m_mutex held.
     std::map<int, std::pair<int, uint64_t>> Edges() const;
@@ -84,6 +88,7 @@ private:
     std::map<uint64_t, Object> m_objects;
     std::vector<uint64_t> m_order;  // as first known
     std::map<int, std::vector<Want>> m_waiting;
+    std::set<int> m_timed;  // of the waiting, those whose wait may give up
 };
 
 }  // namespace stepping

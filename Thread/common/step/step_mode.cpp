@@ -194,7 +194,7 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
             mode.account.Took(slot, wait.wants);
             return Waited::kTaken;
         }
-        mode.account.Waits(slot, wait.wants);
+        mode.account.Waits(slot, wait.wants, wait.timed);
         mode.gate.Refused(slot, expected ? "waits for what it asked for" : why);
     }
 }
