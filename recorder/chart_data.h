@@ -12,9 +12,11 @@
 //   waiting.dat    row from to timed_out           each waiting span (see recording.h); 1 where
 //                                                  it timed out
 //   reading.dat    row from to                     each reading of a reader, its pass
-//   handovers.dat  from row_from to row_to         a release (its writer's row) and the start of
-//                                                  what it let begin (the waiter's row); releases
-//                                                  by the user-interface thread have row -1
+//   handovers.dat  from row_from to row_to         a release that handed over to a wait (its
+//                                                  writer's row; run_log.h's releasedBy, as the
+//                                                  trace's flows) and the start of what it let
+//                                                  begin (the waiter's row); releases by the
+//                                                  user-interface thread have row -1
 //   presses.dat    seconds number caption          every press but the close, in order
 //   extent.dat     seconds                         the run's end (recording.h's EndMs)
 //   lanes.dat      lane place                      the panes, top first

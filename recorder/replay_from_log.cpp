@@ -53,13 +53,6 @@ bool IsClose(const LoggedPress& press) { return press.closes; }
 
 }  // namespace
 
-std::string ObjectKind(const std::string& words) {
-    for (const char* kind : {"critical section", "semaphore", "event", "lock"}) {
-        if (words.find(kind) != std::string::npos) return kind;
-    }
-    return "mutex";
-}
-
 ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
                         const std::string& title) {
     ReplayRun run;

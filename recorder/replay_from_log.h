@@ -18,8 +18,4 @@ namespace recorder {
 ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
                         const std::string& title);
 
-// What kind of object the log's words name, for the verb its release takes: "critical section",
-// "semaphore", "event", "lock" or "mutex" (also for anything else held and released).
-std::string ObjectKind(const std::string& words);
-
 }  // namespace recorder

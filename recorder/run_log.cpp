@@ -29,6 +29,15 @@ T Read(const unsigned char* at) {
     return value;
 }
 
+// Whether the object is free once released, so that a wait begun later finds it free and only a
+// wait already under way is handed it: a mutex, a critical section, a lock. An event set or a unit
+// given back stays there for whichever wait takes it, however late that wait began. The replay
+// page keeps the same rule (replay/src/predict.js).
+bool FreeOnceReleased(const std::string& what) {
+    const std::string kind = ObjectKind(what);
+    return kind == "mutex" || kind == "critical section" || kind == "lock";
+}
+
 // What the decoder follows per thread while it reads the records in order.
 struct ThreadState {
     int writer = -1;  // the writer this thread is, -1 for none (the user-interface thread)
@@ -48,6 +57,13 @@ LoggedChoice ParseChoice(double ms, const std::string& line) {
 }
 
 }  // namespace
+
+std::string ObjectKind(const std::string& words) {
+    for (const char* kind : {"critical section", "semaphore", "event", "lock"}) {
+        if (words.find(kind) != std::string::npos) return kind;
+    }
+    return "mutex";
+}
 
 double LoggedWriter::LastDisplayEndMs() const {
     for (auto it = displays.rbegin(); it != displays.rend(); ++it) {
@@ -71,10 +87,13 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
         run.error = "not an event log";
         return run;
     }
+    // The log may still be written as it is read: what the appenders change is read as the
+    // atomics they write, each record's fields only once its seal says they are all there.
+    const auto* header = reinterpret_cast<const eventlog::Header*>(bytes);
     const uint32_t capacity = Read<uint32_t>(bytes + 12);
     const uint64_t ticksPerSecond = Read<uint64_t>(bytes + 16);
-    const uint32_t next = Read<uint32_t>(bytes + 24);
-    run.truncated = Read<uint32_t>(bytes + 28) != 0;
+    const uint32_t next = header->next.load(std::memory_order_relaxed);
+    run.truncated = header->truncated.load(std::memory_order_relaxed) != 0;
     uint32_t count = next < capacity ? next : capacity;
     if (eventlog::kHeaderBytes + std::size_t(count) * eventlog::kRecordBytes > size) {
         run.error = "the log is shorter than its header says";
@@ -90,7 +109,8 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
     std::map<uint32_t, size_t> lastOfThread;
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* at = bytes + eventlog::kHeaderBytes + i * eventlog::kRecordBytes;
-        uint32_t seal = Read<uint32_t>(at);
+        uint32_t seal =
+            reinterpret_cast<const eventlog::Record*>(at)->seal.load(std::memory_order_acquire);
         if ((seal & eventlog::kSealMask) != eventlog::kSeal) {
             ++run.incomplete;
             continue;
@@ -183,13 +203,15 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                     wait.endMs = e.ms;
                     wait.timedOut = e.value == 1;
                     thread.afterTimeout = wait.timedOut;
-                    if (!wait.timedOut) {
-                        for (uint64_t object : wait.objects) {
-                            auto release = latestRelease.find(object);
-                            if (release != latestRelease.end()) {
-                                wait.releasedBy.push_back(release->second);
-                            }
-                        }
+                    if (wait.timedOut) break;
+                    for (uint64_t object : wait.objects) {
+                        auto latest = latestRelease.find(object);
+                        if (latest == latestRelease.end()) continue;  // never released: free
+                        const LoggedRelease& release = run.releases[latest->second];
+                        if (release.writer == thread.writer) continue;  // its own
+                        if (release.ms < wait.beginMs && FreeOnceReleased(release.what))
+                            continue;  // free when the wait began
+                        wait.releasedBy.push_back(latest->second);
                     }
                 }
                 break;

@@ -42,8 +42,11 @@ struct LoggedWait {
     bool timedOut = false;          // it returned because its time was up
     bool stopped = false;  // given up at the stop request as the program closed (endMs stays -1)
     bool retry = false;    // it follows a wait of the same thread that timed out
-    // The releases that ended it: per object, the latest release of that object logged before
-    // the wait returned; none for an object never released before (it was free).
+    // The releases that handed its objects over to it: per object, the latest release of that
+    // object logged before the wait returned, unless the waiter made it itself, or it was a
+    // mutex's, a critical section's or a lock's made before the wait began (the wait found the
+    // object free). An event set or a unit given back hands over however late the wait began.
+    // None for an object never released before (it was free); none for a wait that timed out.
     std::vector<int> releasedBy;
 };
 
@@ -171,7 +174,13 @@ struct RunLog {
     bool Scheduled() const { return !choices.empty() || !helds.empty(); }
 };
 
-// Decodes the bytes of a log file; a log still being written decodes up to where it has got.
+// What kind of object the log's words name, for the verb its release takes and for how it hands
+// over: "critical section", "semaphore", "event", "lock" or "mutex" (also for anything else held
+// and released).
+std::string ObjectKind(const std::string& words);
+
+// Decodes the bytes of a log file (4-byte aligned, as a mapping or an allocation is); a log still
+// being written, by this process or another, decodes up to where it has got.
 RunLog DecodeRunLog(const void* bytes, std::size_t size);
 
 }  // namespace recorder

@@ -20,9 +20,16 @@
 //                  set), args.what and args.object.
 //     Every slice has args letter, pane (top, middle, bottom), press, caption and thread. Slices
 //     on a track nest (none overlaps another partly).
-//   - A flow (ph s/f, cat "hand-over") from each release that ended a wait to the slice the wait
-//     let begin: per object waited for, the latest release of it logged before the wait returned.
-//   - A counter per pane, "<place> pane: letters stored", one series per writer ("W #1").
+//   - A flow (ph s/f, cat "hand-over") from each release that handed over to a wait to the slice
+//     the wait let begin: per object waited for, the latest release of it logged before the wait
+//     returned (run_log.h's releasedBy). A mutex's, a critical section's or a lock's release
+//     hands over only to a wait already under way when it was made, an event set or a unit given
+//     back to the wait that took it however late that began, and no release to its own thread;
+//     a wait that found its object free has no flow.
+//   - A counter for each pane that letters were stored for, "<place> pane: letters stored", one
+//     series per writer that stored them ("W #1"). A pane whose threads store nothing has none:
+//     a reader's (ReadWrite's top and middle), or one whose writer only says what it holds
+//     (Deadlock's CROSSED).
 #pragma once
 
 #include <string>

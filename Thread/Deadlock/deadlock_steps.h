@@ -45,9 +45,6 @@ public:
         ::SetEvent(m_arrived[side]);
         return WaitUnlessStopped(m_arrived[1 - side]) == WaitResult::kTaken;
     }
-    // Says that this side has arrived, and waits for nobody: a writer whose order a learner
-    // chooses (step mode) never meets, so that the deadlock is the learner's to make or avoid.
-    void Arrive(int side) { ::SetEvent(m_arrived[side]); }
 
 private:
     HANDLE m_arrived[2];
@@ -83,12 +80,11 @@ public:
     void Before() {
         while (TakeFirst()) {
             ShowInPane("holds " + std::string(1, m_first.name) + ", waits for " + m_second.name);
-            if (m_wait == SecondWait::kMeetThenForever) {
-                if (stepmode::Scheduled()) {
-                    m_meeting->Arrive(m_side);
-                } else if (!m_meeting->Meet(m_side)) {
-                    return;
-                }
+            // A writer whose order a learner chooses (step mode) never meets: the deadlock is
+            // the learner's to make or avoid.
+            if (m_wait == SecondWait::kMeetThenForever && !stepmode::Scheduled() &&
+                !m_meeting->Meet(m_side)) {
+                return;
             }
             if (!PauseUnlessStopped(kHoldingPauseMs)) return;
             bool backsOff = m_wait == SecondWait::kBackOffAfterAWhile;
@@ -119,8 +115,9 @@ private:
     }
 
     // BACKOFF's retry: gives the first mutex back, so that the other writer can take both.
+    // In step mode all of it, the release and the pause after, is the time-out's step.
     void BackOff() {
-        ReleaseMutexLogged(m_first.handle, m_firstWhat.c_str());
+        ReleaseMutexLoggedWithinStep(m_first.handle, m_firstWhat.c_str());
         m_holdsFirst = false;
         ShowInPane("backs off");
     }

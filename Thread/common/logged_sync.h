@@ -94,6 +94,14 @@ inline BOOL ReleaseMutexLogged(HANDLE mutex, const char* what) {
     return ::ReleaseMutex(mutex);
 }
 
+// As ReleaseMutexLogged, for a release that is part of the step before it (a back-off, which
+// belongs to the time-out that caused it), not a step of its own.
+inline BOOL ReleaseMutexLoggedWithinStep(HANDLE mutex, const char* what) {
+    stepmode::ReleasedWithinStep(stepmode::Id(mutex));
+    eventlog::Releasing(mutex, what);
+    return ::ReleaseMutex(mutex);
+}
+
 // Gives one unit back.
 inline BOOL ReleaseSemaphoreLogged(HANDLE semaphore, const char* what) {
     stepmode::BeforeRelease(stepmode::Id(semaphore));

@@ -10,28 +10,35 @@ import { MOMENT_US, deadlocks, eventLines } from './words.js';
 import { buttonOf, waitWords, waitsWords } from './run.js';
 import { chooser } from './schedule.js';
 
-// Every release of the run, each { t, object, by, who }: by the writer that made it, or null
-// for a press's handler; who names either ("W", "SIGNAL").
+// Every release of the run, each { t, object, by, who, kind }: by the writer that made it, or
+// null for a press's handler; who names either ("W", "SIGNAL"); kind is its object's.
 export function allReleases(run) {
   const all = [];
-  for (const writer of run.writers) {
-    for (const r of writer.releases) all.push({ t: r.t, object: r.object, by: writer, who: writer.name });
-  }
-  for (const r of run.releases) all.push({ t: r.t, object: r.object, by: null, who: r.caption });
+  const add = (r, by, who) => all.push({ t: r.t, object: r.object, by, who, kind: run.objects[r.object].kind });
+  for (const writer of run.writers) for (const r of writer.releases) add(r, writer, writer.name);
+  for (const r of run.releases) add(r, null, r.caption);
   return all;
 }
 
-// The releases that ended a wait: per object it waited on, the latest release of that object
-// logged before the wait returned, made while the writer was already waiting.
-function endingReleases(releases, wait) {
+// Objects that are free once released, so that a wait begun later finds them free: only a wait
+// already under way is handed one. An event set or a unit given back stays there for whichever
+// wait takes it, however late that wait began.
+const FREE_ONCE_RELEASED = new Set(['mutex', 'critical section', 'lock']);
+
+// The releases that handed a wait its objects: per object it waited on, the latest release of
+// that object before the wait returned, unless the waiter made it itself or the wait found the
+// object free. The recorder's decoder keeps the same rule (recorder/run_log.h).
+function endingReleases(releases, wait, writer) {
   const found = [];
   for (const object of wait.objects) {
     let best = null;
     for (const r of releases) {
-      if (r.object !== object || r.t > wait.end || r.t < wait.begin) continue;
+      if (r.object !== object || r.t > wait.end) continue;
       if (!best || r.t > best.t) best = r;
     }
-    if (best) found.push(best);
+    if (!best || best.by === writer) continue;
+    if (best.t < wait.begin && FREE_ONCE_RELEASED.has(best.kind)) continue;
+    found.push(best);
   }
   return found;
 }
@@ -48,8 +55,9 @@ function lastWait(writer) {
 export function passCause(writer, releases) {
   const wait = lastWait(writer);
   if (!wait) return { t: writer.firstCell, wait: null, releases: [] };
-  const ending = endingReleases(releases, wait);
-  const t = ending.length ? Math.max(...ending.map((r) => r.t)) : wait.end;
+  const ending = endingReleases(releases, wait, writer);
+  // An event set before the wait began lets it go as it begins.
+  const t = ending.length ? Math.max(wait.begin, ...ending.map((r) => r.t)) : wait.end;
   return { t, wait, releases: ending };
 }
 
@@ -65,9 +73,12 @@ function reasonFor(run, writer, why) {
     return `${writer.name}: ${what} was free, so it took it at once.`;
   }
   const done = release(run.objects[why.releases[0].object].kind).done;
-  if (one) return `${writer.name}: it was waiting for ${what} that ${why.releases[0].who} has just ${done}.`;
   // A wait for all of several objects: the last release let it go.
   const last = why.releases.reduce((a, b) => (b.t > a.t ? b : a));
+  if (last.t < why.wait.begin) {
+    return `${writer.name}: ${last.who} had already ${done} ${one ? what : `the last of ${what}`}, so it went at once.`;
+  }
+  if (one) return `${writer.name}: it was waiting for ${what} that ${last.who} has just ${done}.`;
   return `${writer.name}: it was waiting for ${what}, and ${last.who} has just ${done} the last of them.`;
 }
 

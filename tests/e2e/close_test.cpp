@@ -106,7 +106,8 @@ struct SteppedCloseCase {
     const char* program;
     const char* schedule;
     Closing closing;
-    bool whileRunning = false;  // closed once the top pane shows letters, its writer let run
+    bool whileRunning = false;       // closed once the top pane shows letters, its writer let run
+    bool escapeInScheduler = false;  // Esc pressed in the scheduler's list of threads
 };
 
 void PrintTo(const SteppedCloseCase& c, std::ostream* out) { *out << c.label; }
@@ -127,6 +128,8 @@ const SteppedCloseCase kSteppedCloseCases[] = {
      "press AUTO\nstep O#1\nstep T#1\nstep H#1\nstep O#1\nstep T#1\nstep H#1\n", Closing::kEscape},
     {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 2\nstep X#1\n",
      Closing::kCloseButton},
+    {"MutexHeldEscapeInScheduler", "Mutex", "press LOCK\nstep W#1 3\n", Closing::kEscape, false,
+     true},
 };
 
 class SteppedCloseTest : public testing::TestWithParam<SteppedCloseCase> {};
@@ -145,6 +148,15 @@ TEST_P(SteppedCloseTest, EndsTheProgramAtOnceAlsoWhileThreadsAreHeld) {
         ASSERT_TRUE(demo.WaitUntil([](const Snapshot&) {}, AnyShown));
     } else {
         ASSERT_TRUE(demo.WaitUntilPlayed());
+    }
+    if (c.escapeInScheduler) {
+        HWND list = demo.scheduler.Control(stepped::kThreads);
+        ::PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageA(list, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        DWORD exitCode = STILL_ACTIVE;
+        ASSERT_TRUE(demo.process.WaitForExit(20000, &exitCode)) << c.program << " is still running";
+        EXPECT_EQ(exitCode, 0u);
+        return;
     }
     CloseAndWait(demo.process, programs::Named(c.program), c.closing);
 }

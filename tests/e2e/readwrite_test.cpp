@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "../../Thread/ReadWrite/srw_steps.h"
 #include "demo_watch.h"
 #include "pane_text.h"
 
@@ -66,10 +67,19 @@ protected:
     ReadWriteDemo() : DemoWatch("ReadWrite", kDot) {}
 
     // Presses the button and watches until both readers have read every cell and X has written
-    // them all.
+    // them all. X pauses before it begins, so that the readers are under way first: its first
+    // letter shows no sooner than that after the press (half of it, as a timer may cut a wait
+    // short by a tick).
     void Run(const char* button) {
+        const double pressedMs = NowMs();
         Press(button);
-        ASSERT_TRUE(Watch(Done));
+        double xShownMs = -1;
+        ASSERT_TRUE(Watch([&](const Snapshot& s) {
+            if (xShownMs < 0 && Contains(s[kX], 'X')) xShownMs = NowMs();
+            return Done(s);
+        }));
+        EXPECT_GE(xShownMs - pressedMs, kWriterStartsAfterMs / 2.0)
+            << "X wrote before its pause could have ended";
     }
 
     // Under a lock a reader never shows the dots and X's letters together.

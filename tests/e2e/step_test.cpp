@@ -146,7 +146,8 @@ const StepCase kCases[] = {
      "Your turn"},
     {"DeadlockBackoffGivesAToD",
      "Deadlock",
-     "press BACKOFF\nstep W#1 2\nstep D#1 2\nstep W#1\ntimeout W#1\nstep W#1\nstep D#1\n"
+     // The time-out's step gives A back too: "backs off" and the pause are part of it.
+     "press BACKOFF\nstep W#1 2\nstep D#1 2\nstep W#1\ntimeout W#1\nstep D#1\n"
      "step D#1 5\nstep W#1\n",
      {"backs off", "DDDDD"},
      {"W #1 BACKOFF (top pane): blocked, waits for mutex A, held by D #1"},

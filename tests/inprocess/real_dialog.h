@@ -54,15 +54,16 @@ public:
     void Click(int buttonId) { EXPECT_TRUE(window.Click(buttonId)) << window.Error(); }
 
     // Records the panes, appending every change to timeline, until no writer of this process is
-    // left; false when some still run after kWritersEndWithinMs. Each writer's last text is in its
-    // pane before it leaves, and the last reading comes after that.
-    bool WatchUntilWritersEnded() {
+    // left but `held` (writers whose threads the test holds back); false when more still run after
+    // kWritersEndWithinMs. Each writer's last text is in its pane before it leaves, and the last
+    // reading comes after that.
+    bool WatchUntilWritersEnded(int held = 0) {
         Snapshot last;
         bool ended = SamplePanes(
             window, panes,
             [&](const Snapshot& now, double) {
                 AppendIfChanged(timeline, now);
-                return Win32Writers().Writers().Live() == 0;
+                return Win32Writers().Writers().Live() <= held;
             },
             kWritersEndWithinMs, &last);
         AppendIfChanged(timeline, ReadPanes(window, panes));

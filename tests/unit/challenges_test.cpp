@@ -31,6 +31,17 @@ WriterSeen Writer(char letter, const char* button, const char* pane, int stores,
     writer.releases = releases;
     writer.blocked = blocked;
     writer.done = done;
+    writer.started = true;
+    return writer;
+}
+
+WriterSeen Later(WriterSeen writer) {
+    writer.press = 2;
+    return writer;
+}
+
+WriterSeen MayGo(WriterSeen writer) {
+    writer.mayGo = true;
     return writer;
 }
 
@@ -69,11 +80,17 @@ TEST(Challenges, EachKindHoldsOnlyWhereItsGoalIsReached) {
          Seen({Writer('W', "UNLOCK", "top", 10), Writer('D', "UNLOCK", "bottom", 10)},
               {{"top", "WDWDWDWDWW"}, {"bottom", "WDWDWDWDDD"}}),
          false},
-        // Panes that an earlier press's writers showed in tell nothing of this button.
+        // A pane tells of the latest press that showed in it, not of an earlier one.
         {"Mutex", "mutex-unlock-alternate",
-         Seen({Writer('W', "LOCK", "top", 10), Writer('D', "UNLOCK", "bottom", 10)},
+         Seen({Later(Writer('W', "LOCK", "top", 10)), Writer('D', "UNLOCK", "bottom", 10)},
               {{"top", "WDWDWDWDWD"}, {"bottom", "WDWDWDWDDD"}}),
          false},
+        {"Mutex", "mutex-unlock-alternate",
+         Seen({Writer('W', "LOCK", "top", 256, 1, 1, false, true),
+               Writer('D', "LOCK", "bottom", 256, 1, 1, false, true),
+               Later(Writer('W', "UNLOCK", "top", 9)), Later(Writer('D', "UNLOCK", "bottom", 10))},
+              {{"top", "WDWDWDWDW"}, {"bottom", "WDWDWDWDWD"}}),
+         true},
         {"Mutex", "mutex-lock-at-once",
          Seen({Writer('W', "LOCK", "top", 3, 1), Writer('D', "LOCK", "bottom", 0, 0, 0, true)}),
          false},
@@ -103,6 +120,10 @@ TEST(Challenges, EachKindHoldsOnlyWhereItsGoalIsReached) {
         {"Deadlock", "deadlock-crossed-deadlock", Seen({ringW, ringD}), true},
         {"Deadlock", "deadlock-ordered-deadlock", Seen({ringW, ringD}), false},
         {"Deadlock", "deadlock-ordered-deadlock", Seen({orderedW, orderedD}), true},
+        // One ORDERED writer in a ring with a CROSSED one: the presses share the mutexes, but
+        // no ring of ORDERED's own.
+        {"Deadlock", "deadlock-ordered-deadlock", Seen({ringW, Later(orderedD)}), false},
+        {"Deadlock", "deadlock-crossed-deadlock", Seen({ringW, Later(orderedD)}), false},
         {"Deadlock", "deadlock-crossed-through",
          Seen({Writer('W', "CROSSED", "top", 256, 2, 2, false, true),
                Writer('D', "CROSSED", "bottom", 256, 2, 2, false, true)}),
@@ -116,6 +137,14 @@ TEST(Challenges, EachKindHoldsOnlyWhereItsGoalIsReached) {
                Writer('H', "AUTO", "bottom", 0, 0, 0, true)},
               {}, {{1, "AUTO"}, {2, "SIGNAL"}, {3, "SIGNAL"}}),
          true},
+        // The second SIGNAL came after the first writer got through: the event is set again,
+        // and a blocked writer would get through now.
+        {"Broadcast", "broadcast-auto-two-signals-one",
+         Seen(
+             {Writer('O', "AUTO", "top", 0, 1), MayGo(Writer('T', "AUTO", "middle", 0, 0, 0, true)),
+              Writer('H', "AUTO", "bottom", 0, 0, 0, true)},
+             {}, {{1, "AUTO"}, {2, "SIGNAL"}, {3, "SIGNAL"}}),
+         false},
         // One writer has yet to try: the second SIGNAL may still be its.
         {"Broadcast", "broadcast-auto-two-signals-one",
          Seen({Writer('O', "AUTO", "top", 0), Writer('T', "AUTO", "middle", 0, 1),

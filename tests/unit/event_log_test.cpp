@@ -1,7 +1,9 @@
-// The event log's appender under many threads at once, a full log and a record cut off by a kill,
-// and the decoding of what the records say into presses, writers, waits and hand-overs.
+// The event log's appender under many threads at once, also while a decoder reads the log, a full
+// log and a record cut off by a kill, and the decoding of what the records say into presses,
+// writers, waits and hand-overs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -55,6 +57,48 @@ TEST(EventLog, ManyThreadsAppendWholeRecordsEachInItsOwnOrder) {
         EXPECT_GE(writer.endMs, 0);
     }
     EXPECT_TRUE(run.WritersEnded());
+}
+
+// A decoder that reads the log while many threads append (as record.exe reads a program's) takes
+// no record for whole before all its fields are in: every release it finds is one a thread
+// appended, with that release's time and thread. Threads outnumber the cores, so that some are
+// stopped part way through an append while the decoder reads.
+TEST(EventLog, ADecoderReadingWhileThreadsAppendTakesOnlyWholeRecords) {
+    constexpr int kThreads = 48, kReleases = 2000;
+    LogBuilder log(kThreads * (kReleases + 2));
+    for (int t = 0; t < kThreads; ++t) log.Start(0, 2 + t, kPane);
+    eventlog::Appender& appender = log.Appender();
+    std::atomic<int> appending{kThreads};
+    std::vector<std::thread> running;
+    for (int t = 0; t < kThreads; ++t) {
+        running.emplace_back([&appender, &appending, t] {
+            const uint32_t thread = 2 + t;
+            appender.Append(Kind::kWriterBegin, thread, 1, 0, 'A');
+            for (uint64_t i = 0; i < kReleases; ++i) {
+                appender.Append(Kind::kRelease, thread, 1000 + i, uint64_t(thread) << 32 | i);
+            }
+            appending.fetch_sub(1);
+        });
+    }
+    int decoded = 0;
+    size_t seen = 0;
+    while (seen < size_t(kThreads) * kReleases) {
+        const bool last = appending.load() == 0;
+        RunLog run = recorder::DecodeRunLog(log.Block(), log.Bytes());
+        ASSERT_TRUE(run.Ok()) << run.error;
+        for (const recorder::LoggedRelease& release : run.releases) {
+            const uint64_t thread = release.object >> 32, i = release.object & 0xFFFFFFFF;
+            ASSERT_TRUE(thread >= 2 && thread < 2 + kThreads && i < kReleases)
+                << "decode " << decoded << ": a release of object " << release.object;
+            ASSERT_EQ(release.writer, int(thread) - 2) << "decode " << decoded;
+            ASSERT_DOUBLE_EQ(release.ms, (1000 + i) / 1000.0) << "decode " << decoded;
+        }
+        seen = run.releases.size();
+        ++decoded;
+        if (last) break;
+    }
+    for (std::thread& thread : running) thread.join();
+    EXPECT_EQ(seen, size_t(kThreads) * kReleases);
 }
 
 TEST(EventLog, AFullLogKeepsWhatItHasAndIsMarkedTruncated) {
@@ -170,9 +214,9 @@ TEST(EventLog, DecodingTiesWritersToTheirPressesAndWaitsToTheReleasesThatEndedTh
     EXPECT_TRUE(w2.waits[0].releasedBy.empty());
     EXPECT_TRUE(w2.waits[1].retry);
     EXPECT_EQ(w2.waits[1].objects, (std::vector<uint64_t>{other, mutex}));
-    ASSERT_EQ(w2.waits[1].releasedBy.size(), 2u);  // one per object
+    // Only the other is handed over: the mutex was released before the wait began, so free.
+    ASSERT_EQ(w2.waits[1].releasedBy.size(), 1u);
     EXPECT_EQ(run.releases[w2.waits[1].releasedBy[0]].writer, -1);
-    EXPECT_EQ(run.releases[w2.waits[1].releasedBy[1]].writer, 0);
     EXPECT_DOUBLE_EQ(run.closeMs, 50);
     EXPECT_EQ(run.closedMs, -1);
 }

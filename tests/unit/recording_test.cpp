@@ -291,6 +291,7 @@ TEST(SampleCheck, TextsThatTheLogAllowsPassAndOthersAreNamed) {
         {1003, {"WW", "D"}, ""},  // UNLOCK's D has stored cell 0
         {1003, {"WW", "DD"}, "no writer of the pane had displayed 2 letters"},
         {20, {"WD", ""}, "no D had been stored in cell 1"},
+        {20, {"DW", ""}, "no D had been stored in cell 0"},
         {20, {"", ""}, ""},
         {20, {"W?", ""}, ""},  // the message W showed at 15 ms
         {14, {"W?", ""}, "no writer of the pane had shown that message"},
@@ -339,6 +340,7 @@ TEST(SampleCheck, AReadersTextIsWhatItReadNotTheBuffer) {
         {{"..X", "XXX"}, ""},
         {{"...", ""}, "no reader of the pane had read that"},
         {{"XXX", ""}, "no reader of the pane had read that"},  // the buffer's text, not R's
+        {{"X.X", ""}, "no reader of the pane had read that"},  // R read a dot in cell 0
         {{"", "..R"}, "no R had been stored in cell 2"},       // X's pane shows the buffer
     };
     for (const auto& [panes, expected] : checks) {

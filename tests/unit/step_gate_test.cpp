@@ -71,7 +71,10 @@ public:
         current = this;
         platform.beforeStart = [this](char letter) { Stop(letter, Step{StepKind::kStart}); };
         platform.beforeCell = [this](bool, int cell) {
-            if (cell == interruptAt) gate.Interrupt();
+            if (cell == interruptAt) {
+                gate.Interrupt();
+                if (onInterrupt) onInterrupt();
+            }
             Stop(0, Step{StepKind::kLetter, cell});
             if (locked[Slot()] && lock.Holder() != Slot()) {
                 platform.Note("a letter without the lock");
@@ -119,6 +122,7 @@ public:
     char letters[8] = {};
     bool locked[8] = {};
     int interruptAt = -1;  // the cell before which the run is interrupted, as a press does
+    std::function<void()> onInterrupt;  // what else happens then, on the running thread
 
 private:
     static int Slot() { return int(FakePlatform::CurrentThreadId()) - 1; }
@@ -229,6 +233,25 @@ TEST(StepGate, AnInterruptedRunStopsAtItsNextGate) {
     run.interruptAt = -1;
     run.Let(w, 2);  // the interrupt is spent: a later choice is taken whole
     EXPECT_EQ(run.gate.Thread(w).next.cell, 7);
+}
+
+// A press's new threads reach their first gates while the running thread is still on its way:
+// its run must end at its next gate all the same.
+TEST(StepGate, AnInterruptOutlastsNewThreadsReachingTheirGates) {
+    SteppedRun run;
+    int w = run.Start('W', false);
+    ASSERT_TRUE(run.Settle());
+    int d = -1;
+    run.interruptAt = 5;
+    run.onInterrupt = [&] {
+        d = run.Start('D', false, 2);
+        bounded::WaitUntil([&] { return run.StateOf(d) == State::kReady; }, "D at its gate");
+    };
+    run.Let(w, INT_MAX);
+    EXPECT_EQ(run.StateOf(w), State::kReady);
+    EXPECT_EQ(run.gate.Thread(w).next.cell, 5);
+    EXPECT_EQ(run.StateOf(d), State::kReady);
+    run.interruptAt = -1;  // before the run is freed, with every thread at its gate
 }
 
 TEST(StepGate, UntilWaitOrReleaseStopsBeforeTheLockAndBeforeItsRelease) {

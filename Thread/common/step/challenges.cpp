@@ -31,17 +31,16 @@ const std::string* PaneText(const RunSeen& run, const std::string& place) {
     return nullptr;
 }
 
-// A pane tells of the challenge's press only when every writer that showed in it is of a press
-// of the challenge's button, and one did.
+// A pane tells of the challenge's button when the latest press whose writer has begun in it is
+// a press of that button.
 bool PanesTellOfButton(const programs::Challenge& challenge, const RunSeen& run) {
     for (const std::string& place : challenge.panes) {
-        bool shown = false;
+        const WriterSeen* latest = nullptr;
         for (const WriterSeen& writer : run.writers) {
-            if (writer.pane != place) continue;
-            if (writer.button != challenge.button) return false;
-            shown = true;
+            if (writer.pane != place || !writer.started) continue;
+            if (latest == nullptr || writer.press > latest->press) latest = &writer;
         }
-        if (!shown) return false;
+        if (latest == nullptr || latest->button != challenge.button) return false;
     }
     return true;
 }
@@ -101,12 +100,18 @@ bool Holds(const programs::Challenge& challenge, const RunSeen& run) {
     }
     if (kind == "torn_read") return PanesTellOfButton(challenge, run) && TornRead(challenge, run);
     if (kind == "ring") {
-        return ForSomePress(challenge, run, [](const auto&, const auto&, int, const Writers& w) {
-            for (const WriterSeen* writer : w) {
-                if (writer->inRing) return true;
-            }
-            return false;
-        });
+        // A ring of this one press's writers: the three buttons' writers share their mutexes.
+        return ForSomePress(challenge, run,
+                            [](const auto& c, const auto& r, int press, const Writers&) {
+                                bool any = false;
+                                for (const WriterSeen& writer : r.writers) {
+                                    if (!writer.inRing) continue;
+                                    if (writer.press != press || writer.button != c.button)
+                                        return false;
+                                    any = true;
+                                }
+                                return any;
+                            });
     }
     if (kind == "at_once") {
         return ForSomePress(challenge, run, [](const auto& c, const auto&, int, const Writers& w) {
@@ -157,8 +162,8 @@ bool Holds(const programs::Challenge& challenge, const RunSeen& run) {
                                 for (const WriterSeen* writer : w) {
                                     if (writer->waits > 0) {
                                         ++through;
-                                    } else if (!writer->blocked) {
-                                        return false;  // one has yet to try
+                                    } else if (!writer->blocked || writer->mayGo) {
+                                        return false;  // one has yet to try, or would get through
                                     }
                                 }
                                 return presses == c.count && through == c.through;

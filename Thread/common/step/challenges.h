@@ -21,7 +21,9 @@ struct WriterSeen {
     int stores = 0, reads = 0, waits = 0, releases = 0;  // steps taken of each kind (a wait
                                                          // that timed out is none)
     bool blocked = false, done = false;
-    bool inRing = false;  // it holds what another waits for, in a ring of such waits
+    bool inRing = false;   // it holds what another waits for, in a ring of such waits
+    bool mayGo = false;    // blocked, but what it waits for would be granted now
+    bool started = false;  // it has taken a step
 };
 
 struct RunSeen {

@@ -105,6 +105,8 @@ private:
     void FinishAction();
     void PlayNext();
     void PlayError(int line, const std::string& why);
+    // Playback ends before the schedule's end, by the learner's own choice.
+    void StopPlaying(const std::string& why);
 
     // The learner's (or the schedule's) choices; false with *why when they cannot be taken.
     bool Act(Choice choice, std::string* why);
@@ -177,12 +179,16 @@ HHOOK g_hook = nullptr;
 // The main dialog's modal loop would take the scheduler's keys for itself: give them to the
 // scheduler's own dialog manager first, so that Tab, Space and Enter work in it.
 LRESULT CALLBACK MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+    // IsDialogMessage calls the message filters itself: the call below must not come back here.
+    static bool inside = false;
     auto* message = reinterpret_cast<MSG*>(lParam);
-    if (code >= 0 && g_scheduler != nullptr && message != nullptr) {
+    if (code >= 0 && !inside && g_scheduler != nullptr && message != nullptr) {
         HWND window = g_scheduler->Window();
-        if (window != nullptr && (message->hwnd == window || ::IsChild(window, message->hwnd)) &&
-            ::IsDialogMessageA(window, message)) {
-            return TRUE;
+        if (window != nullptr && (message->hwnd == window || ::IsChild(window, message->hwnd))) {
+            inside = true;
+            BOOL handled = ::IsDialogMessageA(window, message);
+            inside = false;
+            if (handled) return TRUE;
         }
     }
     return ::CallNextHookEx(g_hook, code, wParam, lParam);
@@ -290,6 +296,14 @@ void Scheduler::PlayError(int line, const std::string& why) {
         ". The run goes on in step mode from here: it is yours.");
 }
 
+void Scheduler::StopPlaying(const std::string& why) {
+    if (!m_playing) return;
+    m_playing = false;
+    m_playedOut = m_fromFile;
+    m_toPlay.clear();
+    Say("The schedule stops playing here: " + why + ". The run is yours from here.");
+}
+
 void Scheduler::OnPressing(const char* caption) {
     if (m_action.active) {
         // The run ends at the thread's next stop; the steps taken so far come before the press.
@@ -306,13 +320,14 @@ void Scheduler::OnPressing(const char* caption) {
         m_action.interrupted = true;
     }
     m_presses.emplace_back(M().presses, caption);
+    m_heldLogged = false;  // once its threads stand at their gates, every thread waits again
     if (caption[0] != 0) {
         Choice press;
         press.kind = Choice::Kind::kPress;
         press.word = caption;
         Record(press);
         LogChoice(press);
-        if (m_playing && !m_pressFromPlay) PlayError(0, "a press of yours came first");
+        if (!m_pressFromPlay) StopPlaying("you pressed " + press.word);
     }
 }
 
@@ -321,26 +336,28 @@ void Scheduler::FinishAction() {
     m_action.active = false;
     ThreadView thread = M().gate.Thread(m_action.slot);
     int steps = thread.taken - m_action.takenBefore;
-    Choice done = m_action.choice;
-    if (steps == 0) {
-        // A first try that the object refused is a choice of its own: it leaves the thread
-        // blocked. Another try refused changes nothing, and is not kept.
-        if (!m_action.wasBlocked && thread.state == State::kBlocked) {
-            Record(done);
-            Say(thread.Name() + " is blocked: " + thread.why + ".");
-        } else if (!m_action.interrupted) {
+    // A try that the object refused is a choice of its own when it leaves a thread blocked that
+    // was not before it: played again, the same try is refused again. Another try refused
+    // changes nothing, and is not kept.
+    bool refusedNow = thread.state == State::kBlocked && (steps > 0 || !m_action.wasBlocked);
+    int choices = steps + (refusedNow ? 1 : 0);
+    if (choices == 0) {
+        if (!m_action.interrupted) {
             Say(thread.Name() + " is still blocked: " + thread.why + ".");
             if (m_playing) PlayError(m_playLine, thread.Name() + " is blocked: " + thread.why);
         }
         return;
     }
-    if (m_action.interrupted || (done.kind == Choice::Kind::kStep && steps != done.steps)) {
+    Choice done = m_action.choice;
+    if (m_action.interrupted || (done.kind == Choice::Kind::kStep && choices != done.steps) ||
+        (done.kind == Choice::Kind::kRun && refusedNow)) {
         done.kind = Choice::Kind::kStep;
-        done.steps = steps;
+        done.steps = choices;
     }
     Record(done);
-    if (m_playing && m_action.choice.kind == Choice::Kind::kStep && steps < m_action.choice.steps &&
-        !m_action.interrupted) {
+    if (refusedNow) Say(thread.Name() + " is blocked: " + thread.why + ".");
+    if (m_playing && m_action.choice.kind == Choice::Kind::kStep &&
+        choices < m_action.choice.steps && !m_action.interrupted) {
         PlayError(m_playLine, thread.Name() + " took " + std::to_string(steps) + " of its " +
                                   std::to_string(m_action.choice.steps) +
                                   " steps, then was blocked: " + thread.why);
@@ -367,7 +384,7 @@ void Scheduler::OnMoved() {
         }
     }
     Refresh();
-    if (!m_heldLogged && !M().gate.Freed()) {
+    if (!m_heldLogged && !M().gate.Freed() && !m_playing) {
         eventlog::Held(m_fromFile && m_playedOut);
         m_heldLogged = true;
     }
@@ -504,7 +521,7 @@ void Scheduler::OnButton(WORD id) {
             Choice::Kind kind = id == kStep  ? Choice::Kind::kStep
                                 : id == kRun ? Choice::Kind::kRun
                                              : Choice::Kind::kTimeOut;
-            if (m_playing) PlayError(m_playLine, "you chose first");
+            StopPlaying("you chose a step");
             if (!Act(OnSelected(kind), &why)) Say("Not now: " + why + ".");
             break;
         }
@@ -568,7 +585,11 @@ void Scheduler::Save() {
     file.nMaxFile = sizeof path;
     file.lpstrDefExt = "schedule";
     file.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-    if (ask == nullptr || !ask(&file)) return;
+    // The main dialog waits too, so that CLOSE cannot end it under the file dialog.
+    ::EnableWindow(m_dialog, FALSE);
+    BOOL chosen = ask != nullptr && ask(&file);
+    ::EnableWindow(m_dialog, TRUE);
+    if (!chosen) return;
     std::ofstream out(path, std::ios::binary);
     out << "program " << m_program << "\r\n";
     for (const Choice& choice : m_taken) out << choice.Line() << "\r\n";
@@ -689,6 +710,8 @@ void Scheduler::CheckChallenges() {
         writer.blocked = thread.state == State::kBlocked;
         writer.done = thread.state == State::kDone;
         for (int member : ring) writer.inRing = writer.inRing || member == thread.slot;
+        writer.mayGo = writer.blocked && M().account.MayGo(thread.slot, M().Namer(), nullptr);
+        writer.started = thread.taken > 0;
         run.writers.push_back(writer);
     }
     run.presses = m_presses;
@@ -713,12 +736,15 @@ void Scheduler::CheckChallenges() {
 std::string Scheduler::BlockedWords() const {
     std::vector<ThreadView> threads = M().gate.Threads();
     bool anyBlocked = false;
+    std::map<int, std::string> refusals;  // each blocked thread's, as the account has it now
     for (const ThreadView& thread : threads) {
         if (thread.state == State::kReady || thread.state == State::kRunning ||
             thread.state == State::kStarting) {
             return "";
         }
-        anyBlocked = anyBlocked || thread.state == State::kBlocked;
+        if (thread.state != State::kBlocked) continue;
+        anyBlocked = true;
+        if (M().account.MayGo(thread.slot, M().Namer(), &refusals[thread.slot])) return "";
     }
     if (!anyBlocked) return "";
     std::string ring = M().account.Ring(M().Namer());
@@ -727,7 +753,7 @@ std::string Scheduler::BlockedWords() const {
     bool first = true, timed = false;
     for (const ThreadView& thread : threads) {
         if (thread.state != State::kBlocked) continue;
-        words += (first ? "" : "; ") + thread.Name() + " " + thread.why;
+        words += (first ? "" : "; ") + thread.Name() + " " + refusals[thread.slot];
         first = false;
         timed = timed || thread.next.timed;
     }
@@ -843,7 +869,10 @@ INT_PTR Scheduler::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Refresh();
             } else if (LOWORD(wParam) == kThreads && HIWORD(wParam) == LBN_DBLCLK) {
                 OnButton(kStep);
-            } else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDCANCEL) {
+            } else if (LOWORD(wParam) == IDCANCEL) {
+                // Esc ends the program from either of its windows, as it does without step mode.
+                ::PostMessageA(m_dialog, WM_COMMAND, IDCANCEL, 0);
+            } else if (HIWORD(wParam) == BN_CLICKED) {
                 OnButton(LOWORD(wParam));
             }
             return TRUE;

@@ -190,7 +190,8 @@ std::string Account::TakeWords(const std::vector<Want>& wants) const {
     for (const Want& want : wants) {
         auto found = m_objects.find(want.object);
         std::string name = found == m_objects.end() ? "an object" : found->second.name;
-        switch (want.kind) {
+        // As the object is known: a stoppable wait does not tell a mutex from an event.
+        switch (found == m_objects.end() ? want.kind : found->second.kind) {
             case ObjectKind::kMutex:
                 parts.push_back("take " + name);
                 break;

@@ -64,7 +64,7 @@ Grant Gate::Stop(int index, char letter, const Step& next) {
     slot.view.state = slot.refused ? State::kBlocked : State::kReady;
     slot.refused = false;
     slot.budget = 0;
-    m_interrupt = false;
+    if (wasRunning) m_interrupt = false;  // the run it ends was this thread's
     lock.unlock();
     m_stopped();
     lock.lock();
@@ -85,9 +85,11 @@ void Gate::Done(int index) {
     {
         std::lock_guard lock(m_mutex);
         Slot& slot = m_slots[index];
-        if (slot.view.state == State::kRunning && !slot.refused) Count(slot);
+        if (slot.view.state == State::kRunning) {
+            if (!slot.refused) Count(slot);
+            m_interrupt = false;  // the run it ends was this thread's
+        }
         slot.view.state = State::kDone;
-        m_interrupt = false;
     }
     m_stopped();
 }

@@ -83,7 +83,14 @@ void Pressed() {
 }
 
 void Enlist(unsigned long threadId, HWND pane) {
-    if (g_mode == nullptr || g_mode->gate.Freed()) return;
+    if (g_mode == nullptr) return;
+    if (g_mode->gate.Freed()) {
+        // A thread that runs freely is none of the gate's, even with an id that an ended
+        // scheduled thread had.
+        std::lock_guard lock(g_mode->threadsMutex);
+        g_mode->slotOfThread.erase(threadId);
+        return;
+    }
     int place = 0;
     bool known = false;
     for (HWND seen : g_mode->panes) known = known || seen == pane;
@@ -184,7 +191,7 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
         bool expected = mode.account.Expects(slot, wait.wants, mode.Namer(), &why);
         bool took = tryNow();
         if (took != expected) {
-            std::string fault = mode.NameOf(slot) + ": " + wait.words + " was " +
+            std::string fault = mode.NameOf(slot) + ": " + step.words + " was " +
                                 (took ? "granted" : "refused") + " where the account expected " +
                                 (expected ? "it granted" : "it refused");
             eventlog::Fault(fault.c_str());
@@ -197,6 +204,11 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
         mode.account.Waits(slot, wait.wants, wait.timed);
         mode.gate.Refused(slot, expected ? "waits for what it asked for" : why);
     }
+}
+
+void CountReleaseWithinStep(uint64_t object) {
+    int slot = SlotOfCallingThread();
+    if (!g_mode->gate.Freed()) g_mode->account.Released(slot, object);
 }
 
 void StopBeforeRelease(uint64_t object) {

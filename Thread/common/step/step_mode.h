@@ -93,6 +93,12 @@ void NameThread(char letter);
 // A writer's or reader's routine is done. Its thread.
 void ThreadEnds();
 
+// A release that is part of the step the thread is taking: the account counts it, with no stop.
+void CountReleaseWithinStep(uint64_t object);
+inline void ReleasedWithinStep(uint64_t object) {
+    if (g_mode) CountReleaseWithinStep(object);
+}
+
 // Whether the calling thread stops at its gates: a writer or reader started in step mode.
 bool ScheduledThread();
 inline bool Scheduled() { return g_mode && ScheduledThread(); }
