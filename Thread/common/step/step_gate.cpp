@@ -68,7 +68,7 @@ Grant Gate::Stop(int index, char letter, const Step& next) {
     lock.unlock();
     m_stopped();
     lock.lock();
-    m_let.wait(lock, [&] { return slot.let || m_free; });
+    slot.baton.wait(lock, [&] { return slot.let || m_free; });
     slot.view.state = State::kRunning;
     if (m_free) return Grant::kFree;
     slot.let = false;
@@ -105,10 +105,12 @@ bool Gate::Settled() const {
 }
 
 bool Gate::Let(int index, Grant grant, int steps, bool untilWaitOrRelease) {
+    std::condition_variable* baton = nullptr;
     {
         std::lock_guard lock(m_mutex);
         if (index < 0 || index >= int(m_slots.size())) return false;
         Slot& slot = m_slots[index];
+        baton = &slot.baton;  // a slot stays where it is as the deque grows
         State state = slot.view.state;
         if (state != State::kReady && state != State::kBlocked) return false;
         slot.let = true;
@@ -118,7 +120,7 @@ bool Gate::Let(int index, Grant grant, int steps, bool untilWaitOrRelease) {
         slot.view.state = State::kRunning;
         m_interrupt = false;
     }
-    m_let.notify_all();
+    baton->notify_one();
     return true;
 }
 
@@ -128,11 +130,9 @@ void Gate::Interrupt() {
 }
 
 void Gate::Free() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_free = true;
-    }
-    m_let.notify_all();
+    std::lock_guard lock(m_mutex);  // held while notifying: the slots may grow meanwhile
+    m_free = true;
+    for (Slot& slot : m_slots) slot.baton.notify_one();
 }
 
 bool Gate::Freed() const {

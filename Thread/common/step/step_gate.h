@@ -100,13 +100,14 @@ private:
         int budget = 0;  // steps still to take without stopping
         bool untilWaitOrRelease = false;
         bool refused = false;  // its last step was a wait that was refused
+        // The thread's own baton: a thread let go is the only one woken.
+        std::condition_variable baton;
     };
 
     // The step just taken, counted by its kind. With m_mutex held.
     static void Count(Slot& slot);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_let;
     std::deque<Slot> m_slots;  // stays where it is as it grows
     bool m_free = false;
     bool m_interrupt = false;
