@@ -137,6 +137,9 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
         run.choices.push_back({clock.Us(ms), choice.line, choice.letter, press});
     }
     run.playedOutUs = log.playedOutMs < 0 ? -1 : clock.Us(log.playedOutMs);
+    for (const LoggedChallenge& challenge : log.challenges) {
+        run.challenges.push_back({clock.Us(challenge.ms), challenge.id});
+    }
     return run;
 }
 

@@ -163,11 +163,23 @@ std::string ReplayData(const ReplayRun& run, const std::string& programRow,
         scheduled = ",\"scheduled\":{\"choices\":" + choices.Json() +
                     ",\"playedOut\":" + std::to_string(run.playedOutUs) + "}";
     }
+    // Only a run that reached a challenge has the key.
+    std::string challenges;
+    if (!run.challenges.empty()) {
+        List reached;
+        for (const ReplayChallenge& challenge : run.challenges) {
+            List fields;
+            fields.Add(challenge.us);
+            fields.Add(JsonQuoted(challenge.id));
+            reached.Add(fields.Json());
+        }
+        challenges = ",\"challenges\":" + reached.Json();
+    }
     return WithoutAngle("{\"format\":1,\"title\":" + JsonQuoted(run.title) +
                         ",\"program\":" + programRow + ",\"colours\":" + colours +
                         ",\"presses\":" + presses.Json() + ",\"objects\":" + objects.Json() +
                         ",\"writers\":" + writers.Json() + ",\"releases\":" + releases.Json() +
-                        ",\"close\":" + std::to_string(run.closeUs) + scheduled + "}");
+                        ",\"close\":" + std::to_string(run.closeUs) + scheduled + challenges + "}");
 }
 
 std::string ReplayPage(const std::string& pageTemplate, const ReplayRun& run,

@@ -90,6 +90,12 @@ struct ReplayChoice {
     int press = 0;
 };
 
+// A challenge of the program's table that the run reached, by its id.
+struct ReplayChallenge {
+    std::int64_t us;
+    std::string id;
+};
+
 struct ReplayRun {
     std::string title;  // "Mutex LOCK +1s UNLOCK"
     std::vector<ReplayPress> presses;
@@ -100,6 +106,7 @@ struct ReplayRun {
     bool scheduled = false;                    // a learner chose the order (step mode)
     std::vector<ReplayChoice> choices;
     std::int64_t playedOutUs = -1;  // the schedule had no line left; -1: it ended free, or never
+    std::vector<ReplayChallenge> challenges;  // in the order reached
 };
 
 }  // namespace recorder

@@ -276,6 +276,9 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 if (e.value == 0 && runningPress >= 0) run.presses[runningPress].closes = true;
                 if (e.value == 1) run.closedMs = e.ms;
                 break;
+            case Kind::kChallenge:
+                run.challenges.push_back({e.ms, e.text});
+                break;
             case Kind::kChoice:
                 if (run.playedOutMs >= 0) break;  // nobody was there: the recorder's CLOSE
                 run.choices.push_back(ParseChoice(e.ms, e.text));
@@ -293,7 +296,6 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 run.faults.push_back({e.ms, e.text});
                 break;
             case Kind::kText:
-            case Kind::kChallenge:
                 break;
         }
     }

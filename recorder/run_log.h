@@ -140,6 +140,12 @@ struct LoggedFault {
     std::string what;  // what each said
 };
 
+// A challenge of the program's table reached in step mode.
+struct LoggedChallenge {
+    double ms;
+    std::string id;  // as the table gives it
+};
+
 // A pane emptied by REFRESH.
 struct LoggedClear {
     double ms;
@@ -154,6 +160,8 @@ struct RunLog {
     std::vector<LoggedWriter> writers;  // in start order
     std::vector<LoggedRelease> releases;
     std::vector<LoggedClear> clears;
+    // The challenges reached (step mode), in the order reached.
+    std::vector<LoggedChallenge> challenges;
     double closeMs = -1;     // CLOSE (or Esc) asked the dialog to end; -1 if never
     double closedMs = -1;    // every writer had stopped and the dialog went; -1 if never
     double lastMs = -1;      // the latest time in the log

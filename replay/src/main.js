@@ -10,6 +10,9 @@ import { handOvers } from './predict.js';
 import { letterColours, cellColour } from './colours.js';
 import { drawTimeline, holdings, TIMED_OUT } from './timeline.js';
 import { list, seconds } from './grammar.js';
+import { codeView } from './code-view.js';
+import { showChallenges } from './challenges.js';
+import { codeQuestions } from './code-questions.js';
 import { scheduledWords } from './schedule.js';
 
 const $ = (id) => document.getElementById(id);
@@ -40,6 +43,7 @@ $('object').textContent = run.program.object ? `${run.program.name} shows ${run.
 document.title = `${run.title} — replay`;
 if (run.schedule) $('scheduled').textContent = scheduledWords(run);
 
+const showReached = showChallenges(data, $('look'));
 const looks = $('looks');
 const pressed = [...new Set(run.presses.map((p) => p.caption))];
 for (const caption of pressed) {
@@ -68,6 +72,8 @@ if (run.schedule) key.append(element('li', { textContent: '◆ a choice of the p
 // The panes, as they were at the cursor.
 const showPanes = paneView($('panes'), histories, colours);
 
+const threadCode = codeView(run, $('panes'));
+
 // The events in words: a log that holds the events up to the cursor, each added as the cursor
 // passes it, so that a screen reader tells each event once. Each is a button that moves the
 // cursor back to it.
@@ -93,6 +99,8 @@ scrub.addEventListener('input', () => seek(Number(scrub.value)));
 function render() {
   const t = state.t;
   showPanes(t);
+  threadCode.show(t);
+  showReached(t, state.predict);
   moveCursor(t, state.predict);
   scrub.value = String(Math.round(t));
   $('time').textContent = `${seconds(t)} of ${seconds(run.end)}${state.speed === 1 ? '' : ` at ${$('speeds').querySelector('[aria-pressed=true]').textContent}`}`;
@@ -186,12 +194,14 @@ function ask(index) {
   });
   // "none" and the panes exclude each other.
   form.addEventListener('change', (event) => {
-    if (!event.target.checked) return;
+    if (!event.target.checked || !inputs.includes(event.target)) return;
     const none = event.target.value === 'none';
     for (const input of inputs) if ((input.value === 'none') !== none) input.checked = false;
   });
   const note = element('p', { className: 'note' });
-  form.append(element('button', { type: 'submit', textContent: 'Check' }), note);
+  const more = codeQuestions(run, threadCode.threads, state.t, index);
+  form.append(...more.fields, element('button', { type: 'submit', textContent: 'Check' }), note);
+  threadCode.conceal(more.fields.length > 0);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     const picked = inputs.filter((i) => i.checked).map((i) => i.value);
@@ -200,13 +210,13 @@ function ask(index) {
       note.textContent = 'Tick a pane, or none, then Check.';
       return;
     }
-    reveal(index, picked);
+    reveal(index, picked, more.answers(form));
   });
   box.append(form);
   box.hidden = false;
   inputs[0].focus();
 }
-function reveal(index, picked) {
+function reveal(index, picked, more = []) {
   const q = questions[index];
   state.answered.add(index);
   const right = q.right.some((answer) => answer.length === picked.length && answer.every((p) => picked.includes(p)));
@@ -218,7 +228,9 @@ function reveal(index, picked) {
     element('p', { className: 'answer', textContent: `Next: ${next}.` }),
     ...q.reasons.map((r) => element('p', { className: 'reason', textContent: r })),
     ...q.others.map((r) => element('p', { className: 'reason other', textContent: r })),
+    ...more,
   );
+  threadCode.conceal(false);
   const resume = element('button', { type: 'button', textContent: 'Continue' });
   resume.addEventListener('click', () => { closeQuestion(); setPlaying(true); });
   box.append(resume);
@@ -227,6 +239,7 @@ function reveal(index, picked) {
 function closeQuestion() {
   state.asked = null;
   $('question').hidden = true;
+  threadCode.conceal(false);
 }
 
 // Controls.

@@ -61,6 +61,27 @@ TEST(ReplayFromLog, PressesFromTheFirstWithoutTheClose) {
     EXPECT_EQ(run.closeUs, 100050);
 }
 
+TEST(ReplayFromLog, ChallengesReachedInTheOrderLogged) {
+    const programs::Program& mutex = programs::Named("Mutex");
+    LogBuilder log;
+    log.Press(100, mutex.Control("UNLOCK"), "UNLOCK");
+    log.Add(140.5, Kind::kChallenge, LogBuilder::kUiThread, 0, 0, "mutex-unlock-alternate");
+    log.Add(150, Kind::kChallenge, LogBuilder::kUiThread, 0, 0,
+            "an-id-longer-than-one-records-text");
+    recorder::RunLog decoded = log.Decode();
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ASSERT_EQ(decoded.challenges.size(), 2u);
+    EXPECT_EQ(decoded.challenges[0].ms, 140.5);
+    ReplayRun run = recorder::ReplayFromLog(decoded, mutex, "Mutex UNLOCK");
+    ASSERT_EQ(run.challenges.size(), 2u);
+    EXPECT_EQ(run.challenges[0].us, 40500);
+    EXPECT_EQ(run.challenges[0].id, "mutex-unlock-alternate");
+    EXPECT_EQ(run.challenges[1].us, 50000);
+    EXPECT_EQ(run.challenges[1].id, "an-id-longer-than-one-records-text");
+    // A run that reached none has none.
+    EXPECT_TRUE(LockRun().challenges.empty());
+}
+
 TEST(ReplayFromLog, WritersWithTheirPanesWaitsAndReleases) {
     ReplayRun run = LockRun();
     ASSERT_EQ(run.objects.size(), 1u);

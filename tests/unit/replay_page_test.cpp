@@ -63,6 +63,17 @@ TEST(ReplayPage, DataIsDeltaCodedAsTheFormatSays) {
     EXPECT_EQ(recorder::ReplayData(TwoWriters(), kRow, kColours), expected);
 }
 
+TEST(ReplayPage, OnlyARunThatReachedAChallengeHasTheKey) {
+    ReplayRun run = TwoWriters();
+    EXPECT_EQ(recorder::ReplayData(run, kRow, kColours).find("challenges"), std::string::npos);
+    run.challenges = {{5000, "mutex-lock-w-first"}, {7000, "a</script>"}};
+    const std::string data = recorder::ReplayData(run, kRow, kColours);
+    const std::string end =
+        R"(,"close":60000,"challenges":[[5000,"mutex-lock-w-first"],[7000,"a\u003c/script>"]]})";
+    ASSERT_GE(data.size(), end.size());
+    EXPECT_EQ(data.substr(data.size() - end.size()), end);
+}
+
 TEST(ReplayPage, NoTextOfTheDataCanEndItsScript) {
     std::string data = recorder::ReplayData(TwoWriters(), kRow, kColours);
     EXPECT_EQ(data.find('<'), std::string::npos);
