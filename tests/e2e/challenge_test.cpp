@@ -244,6 +244,16 @@ std::vector<Try> Tries() {
           "D #2 CROSSED (bottom pane): blocked, waits for mutex A, held by W #1"},
          0,
          "the ring check counts a ring that a CROSSED writer closes as a deadlock under ORDERED"},
+        // A BACKOFF writer takes B first too, and its wait for A can time out.
+        {"DeadlockOrderedWithABackoffWriter",
+         "deadlock-ordered-deadlock",
+         "press ORDERED\npress BACKOFF\nstep W#1 2\nstep D#2 2\nstep W#1\nstep D#2\n",
+         {"holds A, waits for B", "holds B, waits for A"},
+         {"W #1 ORDERED (top pane): blocked, waits for mutex B, held by D #2",
+          "D #2 BACKOFF (bottom pane): blocked, waits for mutex A, held by W #1"},
+         0,
+         "the ring check counts a ring that a BACKOFF writer's timed wait closes as a deadlock "
+         "under ORDERED"},
         // One SIGNAL before any writer waits: one gets through, the others' waits are refused.
         {"BroadcastAutoSignalBeforeTheWaits",
          "broadcast-auto-one-signal-all",
