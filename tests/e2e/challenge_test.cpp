@@ -94,11 +94,9 @@ TEST_P(ReachableChallenge, ItsSchedulePlaysToIt) {
     text << in.rdbuf();
     SteppedDemo demo(found.program->name, text.str(), false, kQuick);
     ASSERT_TRUE(demo.Ok());
-    std::vector<std::string> lines = demo.Challenges();
-    ASSERT_EQ(lines.size(), found.program->challenges.size()) << Lines(lines);
+    // Read only until it says so: the scheduler fills its list after its window shows, and
+    // rewrites a line as it is reached.
     const std::string goal = found.challenge->goal;
-    EXPECT_TRUE(lines[found.line] == goal || lines[found.line] == goal + kReached)
-        << lines[found.line];
     EXPECT_TRUE(
         demo.WaitUntil([](const Snapshot&) {},
                        [&](const Snapshot&) { return LineOf(demo, found) == goal + kReached; }))
