@@ -116,7 +116,6 @@ struct Try {
     std::vector<std::string> panes;    // at the end, top first
     std::vector<std::string> threads;  // parts of the scheduler's lines of threads at the end
     int refusedLine = 0;  // the line that cannot be taken: a last try still refused; 0: none
-    const char* fault = nullptr;  // a known fault of the check that this try shows: skipped
 };
 
 void PrintTo(const Try& t, std::ostream* out) { *out << t.label; }
@@ -233,25 +232,21 @@ std::vector<Try> Tries() {
          "press ORDERED\nstep W#1\nstep D#1\nstep D#1 2\nstep W#1\nstep D#1 2\n",
          {"", "DD"},
          {"W #1 ORDERED (top pane): blocked, waits for mutex A, held by D #1"}},
-        // A CROSSED writer takes B first: with it, an ORDERED writer can be in a ring.
+        // A CROSSED writer takes B first: an ORDERED writer can be in a ring with it, not of its
+        // own.
         {"DeadlockOrderedWithACrossedWriter",
          "deadlock-ordered-deadlock",
          "press ORDERED\npress CROSSED\nstep W#1 2\nstep D#2 2\nstep W#1\nstep D#2\n",
          {"holds A, waits for B", "holds B, waits for A"},
          {"W #1 ORDERED (top pane): blocked, waits for mutex B, held by D #2",
-          "D #2 CROSSED (bottom pane): blocked, waits for mutex A, held by W #1"},
-         0,
-         "the ring check counts a ring that a CROSSED writer closes as a deadlock under ORDERED"},
+          "D #2 CROSSED (bottom pane): blocked, waits for mutex A, held by W #1"}},
         // A BACKOFF writer takes B first too, and its wait for A can time out.
         {"DeadlockOrderedWithABackoffWriter",
          "deadlock-ordered-deadlock",
          "press ORDERED\npress BACKOFF\nstep W#1 2\nstep D#2 2\nstep W#1\nstep D#2\n",
          {"holds A, waits for B", "holds B, waits for A"},
          {"W #1 ORDERED (top pane): blocked, waits for mutex B, held by D #2",
-          "D #2 BACKOFF (bottom pane): blocked, waits for mutex A, held by W #1"},
-         0,
-         "the ring check counts a ring that a BACKOFF writer's timed wait closes as a deadlock "
-         "under ORDERED"},
+          "D #2 BACKOFF (bottom pane): blocked, waits for mutex A, held by W #1"}},
         // One SIGNAL before any writer waits: one gets through, the others' waits are refused.
         {"BroadcastAutoSignalBeforeTheWaits",
          "broadcast-auto-one-signal-all",
@@ -325,7 +320,6 @@ class ImpossibleChallenge : public testing::TestWithParam<Try> {};
 
 TEST_P(ImpossibleChallenge, ATryDoesNotReachIt) {
     const Try& t = GetParam();
-    if (t.fault != nullptr) GTEST_SKIP() << "a known fault: " << t.fault;
     Found found = FindChallenge(t.challenge);
     ASSERT_TRUE(found.challenge != nullptr) << t.challenge;
     SteppedDemo demo(found.program->name, t.schedule, true, kQuick);
