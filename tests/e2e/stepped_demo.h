@@ -16,7 +16,7 @@
 namespace stepped {
 
 // The scheduler's controls.
-constexpr int kStatus = 100, kThreads = 102, kNews = 117;
+constexpr int kStatus = 100, kThreads = 102, kNews = 117, kChallenges = 122;
 
 // The status while the scheduler is not yet the learner's: the schedule plays, or a thread is
 // on its way to its next stop.
@@ -65,10 +65,14 @@ inline BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
 // (with none, the run is the learner's from the start), its main dialog and its scheduler window.
 class SteppedDemo {
 public:
-    // With programLine false, schedule is a whole file, its program line included.
-    SteppedDemo(const std::string& program, const std::string& schedule, bool programLine = true)
+    // With programLine false, schedule is a whole file, its program line included. Options go
+    // after /step: "/quick" skips the letters' pauses, as undo's playback does.
+    SteppedDemo(const std::string& program, const std::string& schedule, bool programLine = true,
+                const std::string& options = "")
         : m_file((programLine ? "program " + program + "\r\n" : "") + schedule),
-          process(ProgramPath(program), "/step \"" + m_file.Path() + "\"", program) {
+          process(ProgramPath(program),
+                  "/step " + (options.empty() ? "" : options + " ") + "\"" + m_file.Path() + "\"",
+                  program) {
         if (!process.Ok()) {
             ADD_FAILURE() << process.Error();
             return;
@@ -88,9 +92,14 @@ public:
     Snapshot Panes() const { return ReadPanes(process, panes); }
 
     // The scheduler's list of threads, one line each, in press order.
-    std::vector<std::string> Threads() const {
+    std::vector<std::string> Threads() const { return Lines(kThreads); }
+    // Its list of the program's challenges, in the table's order.
+    std::vector<std::string> Challenges() const { return Lines(kChallenges); }
+
+    // The lines of one of the scheduler's list boxes.
+    std::vector<std::string> Lines(int control) const {
         std::vector<std::string> lines;
-        HWND list = scheduler.Control(kThreads);
+        HWND list = scheduler.Control(control);
         DWORD_PTR count = 0;
         ::SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 10000, &count);
         for (int i = 0; i < int(count); ++i) {
