@@ -71,6 +71,9 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
     }
 
     Objects objects;
+    // Where each of the log's releases is told: by which writer (or the run), as which of its.
+    std::map<int, ReplayHandOver> toldAs;
+    std::vector<int> writerOf(log.writers.size(), -1);  // log writer -> the run's, -1: left out
     for (const LoggedRelease& release : log.releases)
         objects.Index(release.object, release.what, true);
     for (size_t w = 0; w < log.writers.size(); ++w) {
@@ -105,20 +108,38 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
             writer.displays.push_back({clock.Us(display.beginMs), clock.Us(display.endMs),
                                        display.length, display.message});
         }
-        for (const LoggedRelease& release : log.releases) {
+        for (size_t r = 0; r < log.releases.size(); ++r) {
+            const LoggedRelease& release = log.releases[r];
             if (release.writer != int(w)) continue;
+            toldAs[int(r)] = {int(run.writers.size()), int(writer.releases.size())};
             writer.releases.push_back(
                 {clock.Us(release.ms), objects.Index(release.object, release.what, true)});
         }
         writer.endUs = logged.endMs < 0 ? -1 : clock.Us(logged.endMs);
         writer.leftWaiting = logged.leftWaiting;
+        writerOf[w] = int(run.writers.size());
         run.writers.push_back(std::move(writer));
     }
-    for (const LoggedRelease& release : log.releases) {
+    for (size_t r = 0; r < log.releases.size(); ++r) {
+        const LoggedRelease& release = log.releases[r];
         if (release.writer >= 0) continue;
+        toldAs[int(r)] = {-1, int(run.releases.size())};
         run.releases.push_back({clock.Us(release.ms),
                                 objects.Index(release.object, release.what, true),
                                 pressNumber.count(release.press) ? pressNumber[release.press] : 0});
+    }
+    // The decoder's hand-overs, so that the page tells the ones the trace and the chart show.
+    for (size_t w = 0; w < log.writers.size(); ++w) {
+        if (writerOf[w] < 0) continue;
+        const std::vector<LoggedWait>& waits = log.writers[w].waits;
+        for (size_t i = 0; i < waits.size(); ++i) {
+            for (int r : waits[i].releasedBy) {
+                auto told = toldAs.find(r);
+                if (told != toldAs.end()) {
+                    run.writers[writerOf[w]].waits[i].handedBy.push_back(told->second);
+                }
+            }
+        }
     }
     run.objects = std::move(objects).Take();
     run.closeUs = log.closeMs < 0 ? -1 : clock.Us(log.closeMs);

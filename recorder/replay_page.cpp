@@ -31,6 +31,16 @@ std::string WriterJson(const ReplayWriter& writer) {
         fields.Add(wait.timedOut ? 1 : 0);
         fields.Add(objects.Json());
         fields.Add(JsonQuoted(wait.what));
+        if (!wait.handedBy.empty()) {
+            List handedBy;
+            for (const ReplayHandOver& from : wait.handedBy) {
+                List reference;
+                reference.Add(from.writer);
+                reference.Add(from.release);
+                handedBy.Add(reference.Json());
+            }
+            fields.Add(handedBy.Json());
+        }
         waits.Add(fields.Json());
     }
     List stores;

@@ -23,12 +23,20 @@ struct ReplayObject {
     std::string name;
 };
 
+// A release that handed a wait its objects (run_log.h's releasedBy): the writer's (an index into
+// the run's writers) and which of its releases, or with writer -1 one of the run's own releases.
+struct ReplayHandOver {
+    int writer;
+    int release;
+};
+
 struct ReplayWait {
     std::int64_t begunUs;
     std::int64_t endedUs = -1;  // -1: still waiting at the close
     bool timedOut = false;
     std::vector<int> objects;  // indices into the run's objects; a wait for all of them
     std::string what;          // what it waits for, in the log's words ("the lock, shared")
+    std::vector<ReplayHandOver> handedBy;  // none: it found its objects free, or timed out
 };
 
 struct ReplayStore {

@@ -32,7 +32,7 @@ T Read(const unsigned char* at) {
 // Whether the object is free once released, so that a wait begun later finds it free and only a
 // wait already under way is handed it: a mutex, a critical section, a lock. An event set or a unit
 // given back stays there for whichever wait takes it, however late that wait began. The replay
-// page keeps the same rule (replay/src/predict.js).
+// page reads the hand-overs this gives from its data rather than keep a rule of its own.
 bool FreeOnceReleased(const std::string& what) {
     const std::string kind = ObjectKind(what);
     return kind == "mutex" || kind == "critical section" || kind == "lock";

@@ -20,27 +20,12 @@ export function allReleases(run) {
   return all;
 }
 
-// Objects that are free once released, so that a wait begun later finds them free: only a wait
-// already under way is handed one. An event set or a unit given back stays there for whichever
-// wait takes it, however late that wait began.
-const FREE_ONCE_RELEASED = new Set(['mutex', 'critical section', 'lock']);
-
-// The releases that handed a wait its objects: per object it waited on, the latest release of
-// that object before the wait returned, unless the waiter made it itself or the wait found the
-// object free. The recorder's decoder keeps the same rule (recorder/run_log.h).
-function endingReleases(releases, wait, writer) {
-  const found = [];
-  for (const object of wait.objects) {
-    let best = null;
-    for (const r of releases) {
-      if (r.object !== object || r.t > wait.end) continue;
-      if (!best || r.t > best.t) best = r;
-    }
-    if (!best || best.by === writer) continue;
-    if (best.t < wait.begin && FREE_ONCE_RELEASED.has(best.kind)) continue;
-    found.push(best);
-  }
-  return found;
+// The releases that handed a wait its objects, as the recorder's decoder found them (per object,
+// the latest release that handed it over; none where the wait found it free), each as
+// allReleases gives it.
+function endingReleases(run, wait) {
+  return wait.handedBy.map((r) => ({ t: r.t, object: r.object, by: r.by, who: r.by ? r.by.name : r.caption,
+    kind: run.objects[r.object].kind }));
 }
 
 // The wait that let a writer's pass begin: its last one, which did not time out.
@@ -51,11 +36,10 @@ function lastWait(writer) {
 
 // Why a writer's pass began when it did: the wait that let it (null: it waited for nothing), the
 // releases that ended that wait (none: what it waited for was free), and when that became so.
-// releases: the run's, as allReleases gives them.
-export function passCause(writer, releases) {
+export function passCause(run, writer) {
   const wait = lastWait(writer);
   if (!wait) return { t: writer.firstCell, wait: null, releases: [] };
-  const ending = endingReleases(releases, wait, writer);
+  const ending = endingReleases(run, wait);
   // An event set before the wait began lets it go as it begins.
   const t = ending.length ? Math.max(wait.begin, ...ending.map((r) => r.t)) : wait.end;
   return { t, wait, releases: ending };
@@ -268,7 +252,7 @@ export function handOvers(run, lines = eventLines(run)) {
   const releases = allReleases(run);
   for (const writer of run.writers) {
     if (writer.firstCell === null) continue;
-    const why = passCause(writer, releases);
+    const why = passCause(run, writer);
     moments.push({ t: why.t, writer, why });
   }
   for (const r of releases) moments.push({ t: r.t, release: r });

@@ -36,12 +36,13 @@ function decodeWriter(raw, presses, paneIndex) {
     cell += raw.reads[i + 1];
     reads.push({ t, cell, letter: raw.reads[i + 2] });
   }
-  const waits = raw.waits.map(([begin, lasted, timedOut, objects, what]) => ({
+  const waits = raw.waits.map(([begin, lasted, timedOut, objects, what, handedBy]) => ({
     begin: start + begin,
     end: lasted < 0 ? null : start + begin + lasted,
     timedOut: timedOut === 1,
     objects,
     what: what || '',
+    handedBy: handedBy || [], // [writer, release] pairs until decodeRun resolves them
   }));
   const releases = raw.releases.map(([at, object]) => ({ t: start + at, object }));
   const press = presses[raw.press - 1];
@@ -76,12 +77,21 @@ export function decodeRun(data) {
   }
   const paneIndex = paneIndexOf(data.program);
   const writers = data.writers.map((raw) => decodeWriter(raw, presses, paneIndex));
-  writers.sort((a, b) => a.paneIndex - b.paneIndex || a.start - b.start);
-  const objects = data.objects.map(([kind, name]) => ({ kind, name }));
   // Releases by the user-interface thread: a press's handler setting an event.
   const releases = (data.releases || []).map(([t, object, press]) => ({
     t, object, press, caption: press > 0 ? presses[press - 1].caption : '',
   }));
+  // The releases that handed each wait its objects, as the recorder found them, each { t, object,
+  // by: the writer that made it, or null for a press's handler, caption: that press's }; the
+  // writers are referred to in the data's order.
+  for (const writer of writers) {
+    for (const wait of writer.waits) {
+      wait.handedBy = wait.handedBy.map(([w, r]) => (w < 0 ? { ...releases[r], by: null }
+        : { ...writers[w].releases[r], by: writers[w], caption: '' }));
+    }
+  }
+  writers.sort((a, b) => a.paneIndex - b.paneIndex || a.start - b.start);
+  const objects = data.objects.map(([kind, name]) => ({ kind, name }));
   const close = data.close < 0 ? null : data.close;
   let end = close ?? 0;
   for (const writer of writers) end = Math.max(end, writer.end ?? 0, writer.lastShown ?? 0);

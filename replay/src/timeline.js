@@ -10,7 +10,7 @@
 import { select, pointer } from 'd3-selection';
 import { scaleLinear } from 'd3-scale';
 import { axisBottom } from 'd3-axis';
-import { allReleases, passCause } from './predict.js';
+import { passCause } from './predict.js';
 import { drawChoices } from './schedule.js';
 import { inkOn } from './colours.js';
 import { list } from './grammar.js';
@@ -203,10 +203,9 @@ function draw(svgElement, run, colours, onSeek, width) {
   // Hand-overs: from the releasing writer's row at the release (from the top, for a press's
   // handler) to the pass it let begin.
   const arrows = [];
-  const releases = allReleases(run);
   for (const writer of run.writers) {
     if (writer.firstCell === null) continue;
-    for (const r of passCause(writer, releases).releases) {
+    for (const r of passCause(run, writer).releases) {
       const fromY = r.by ? rowY(r.by) + BAR / 2 : top - 6;
       arrows.push({ t: Math.max(r.t, writer.firstCell), from: [x(r.t), fromY], to: [x(writer.firstCell), rowY(writer) + BAR / 2] });
     }

@@ -42,7 +42,7 @@ export const lockRun = makeRun({
     { letter: 'W', pane: 'top', press: 1, start: 200, firstStore: 520, end: wEnd,
       waits: [{ begin: 210, end: 500, objects: [0] }], releases: [{ t: wEnd - 5, object: 0 }] },
     { letter: 'D', pane: 'bottom', press: 1, start: 400, firstStore: wEnd + 20, end: wEnd + 20 + PASS,
-      waits: [{ begin: 410, end: wEnd - 2, objects: [0] }], releases: [{ t: wEnd + 15 + PASS, object: 0 }] },
+      waits: [{ begin: 410, end: wEnd - 2, objects: [0], by: [[0, 0]] }], releases: [{ t: wEnd + 15 + PASS, object: 0 }] },
   ],
   close: 6000000,
 });

@@ -12,13 +12,13 @@ const ms = (x) => Math.round(x * 1000);
 
 // A writer that waits for `objects` (`what`, in the log's words) from its start until `holds`
 // (none when holds is undefined), writes 256 letters from there and releases what it held at
-// its end.
-function writer(letter, pane, press, start, { holds, objects = [0], releases = true, what = '' } = {}) {
+// its end; by: the releases that handed its wait over (make-run.js).
+function writer(letter, pane, press, start, { holds, objects = [0], releases = true, what = '', by } = {}) {
   const first = (holds ?? start) + 20;
   const end = first + PASS;
   return {
     letter, pane, press, start, firstStore: first,
-    waits: holds === undefined ? [] : [{ begin: start + 10, end: holds, objects, what }],
+    waits: holds === undefined ? [] : [{ begin: start + 10, end: holds, objects, what, by }],
     releases: holds !== undefined && releases ? objects.map((object) => ({ t: end - 5, object })) : [],
     end,
   };
@@ -28,7 +28,8 @@ const MUTEX_OBJECTS = [['mutex', 'the mutex']];
 
 export const mutexLock = makeRun({
   facts: MUTEX, title: 'Mutex LOCK', presses: [[0, 'LOCK']], objects: MUTEX_OBJECTS,
-  writers: [writer('W', 'top', 1, 200, { holds: 500 }), writer('D', 'bottom', 1, 400, { holds: 500 + 20 + PASS - 5 + 3 })],
+  writers: [writer('W', 'top', 1, 200, { holds: 500 }),
+    writer('D', 'bottom', 1, 400, { holds: 500 + 20 + PASS - 5 + 3, by: [[0, 0]] })],
   close: ms(6000),
 });
 
@@ -38,7 +39,7 @@ export const mutexLockUnlock = makeRun({
   facts: MUTEX, title: 'Mutex LOCK +1s UNLOCK', presses: [[0, 'LOCK'], [ms(1000), 'UNLOCK']], objects: MUTEX_OBJECTS,
   writers: [
     writer('W', 'top', 1, 200, { holds: 500 }),
-    writer('D', 'bottom', 1, 400, { holds: 500 + 20 + PASS - 5 + 3 }),
+    writer('D', 'bottom', 1, 400, { holds: 500 + 20 + PASS - 5 + 3, by: [[0, 0]] }),
     writer('W', 'top', 2, ms(1000) + 150),
     writer('D', 'bottom', 2, ms(1000) + 300),
   ],
@@ -53,8 +54,8 @@ export const semaphoreOne = makeRun({
   facts: SEMAPHORE, title: 'Semaphore ONE', presses: [[0, 'ONE']], objects: SEM,
   writers: [
     writer('O', 'top', 1, 100, { holds: 500 }),
-    writer('T', 'middle', 1, 200, { holds: 2 * oneEnd }),
-    writer('H', 'bottom', 1, 300, { holds: oneEnd - 5 + 2 }),
+    writer('T', 'middle', 1, 200, { holds: 2 * oneEnd, by: [[2, 0]] }),
+    writer('H', 'bottom', 1, 300, { holds: oneEnd - 5 + 2, by: [[0, 0]] }),
   ],
   close: ms(9000),
 });
@@ -65,7 +66,7 @@ export const semaphoreTwo = makeRun({
   writers: [
     writer('O', 'top', 1, 100, { holds: 150 }),
     writer('T', 'middle', 1, 200, { holds: 260 }),
-    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2 }),
+    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2, by: [[0, 0]] }),
   ],
   close: ms(6000),
 });
@@ -80,7 +81,7 @@ export const eventStart = makeRun({
     { ...writer('O', 'top', 1, 100), releases: [{ t: oEnd - 5, object: 0 }] },
     { ...writer('T', 'middle', 1, 30100), releases: [{ t: oEnd + 30000 - 5, object: 1 }] },
     writer('H', 'bottom', 1, 300, { holds: oEnd + 30000 - 5 + 4, objects: [0, 1], releases: false,
-      what: "the events that this press's O and T set when done" }),
+      what: "the events that this press's O and T set when done", by: [[0, 0], [1, 0]] }),
   ],
   close: ms(6000),
 });
@@ -98,10 +99,11 @@ export const semaphoreTwoTwo = makeRun({
   writers: [
     writer('O', 'top', 1, 100, { holds: 150, what: OWN_UNIT }),
     writer('T', 'middle', 1, 200, { holds: 260, what: OWN_UNIT }),
-    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2, what: OWN_UNIT }),
+    writer('H', 'bottom', 1, 300, { holds: 150 + 20 + PASS - 5 + 2, what: OWN_UNIT, by: [[0, 0]] }),
     writer('O', 'top', 2, ms(300) + 100, { holds: ms(300) + 150, objects: [1], what: OWN_UNIT }),
     writer('T', 'middle', 2, ms(300) + 200, { holds: ms(300) + 260, objects: [1], what: OWN_UNIT }),
-    writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1], what: OWN_UNIT }),
+    writer('H', 'bottom', 2, ms(300) + 300, { holds: ms(300) + 150 + 20 + PASS - 5 + 2, objects: [1], what: OWN_UNIT,
+      by: [[3, 0]] }),
   ],
   close: ms(5700),
 });
@@ -137,7 +139,7 @@ export const deadlockOrdered = makeRun({
       waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 130, end: 140, objects: [1] }],
       releases: [{ t: wEnd - 10, object: 1 }, { t: wEnd - 5, object: 0 }] },
     { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: dFirst, end: dFirst + PASS,
-      waits: [{ begin: 210, end: wEnd - 2, objects: [0] }, { begin: dFirst - 20, end: dFirst - 10, objects: [1] }],
+      waits: [{ begin: 210, end: wEnd - 2, objects: [0], by: [[0, 1]] }, { begin: dFirst - 20, end: dFirst - 10, objects: [1] }],
       releases: [{ t: dFirst + PASS - 10, object: 1 }, { t: dFirst + PASS - 5, object: 0 }] },
   ],
   close: ms(6000),
@@ -152,11 +154,12 @@ export const deadlockBackoffHandsOver = makeRun({
   facts: DEADLOCK, title: 'Deadlock BACKOFF', presses: [[0, 'BACKOFF']], objects: [['mutex', 'A'], ['mutex', 'B']],
   writers: [
     { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: backedOff + 30, end: wBackEnd,
-      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: backedOff + 13, objects: [1] }],
+      waits: [{ begin: 110, end: 120, objects: [0] }, { begin: 100120, end: backedOff + 13, objects: [1], by: [[1, 0]] }],
       releases: [{ t: wBackEnd - 10, object: 1 }, { t: wBackEnd - 5, object: 0 }] },
     { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: dBackFirst, end: dBackFirst + PASS,
       waits: [{ begin: 210, end: 220, objects: [1] }, { begin: 100230, end: backedOff, timedOut: true, objects: [0] },
-        { begin: ms(170), end: wBackEnd - 8, objects: [1] }, { begin: dBackFirst - 20, end: dBackFirst - 10, objects: [0] }],
+        { begin: ms(170), end: wBackEnd - 8, objects: [1], by: [[0, 0]] },
+        { begin: dBackFirst - 20, end: dBackFirst - 10, objects: [0] }],
       releases: [{ t: backedOff + 10, object: 1 }, { t: dBackFirst + PASS - 10, object: 1 }, { t: dBackFirst + PASS - 5, object: 0 }] },
   ],
   close: ms(6000),
@@ -185,7 +188,7 @@ export const broadcastAutoSignal = makeRun({
   objects: [['event', "this press's auto-reset event"]],
   pressReleases: [[signalled, 0, 2]],
   writers: [
-    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false }) },
+    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false, by: [[-1, 0]] }) },
     { letter: 'T', pane: 'middle', press: 1, start: 200, firstStore: null, end: null,
       waits: [{ begin: 210, end: null, objects: [0] }] },
     { letter: 'H', pane: 'bottom', press: 1, start: 300, firstStore: null, end: null,
@@ -202,7 +205,8 @@ export const broadcastCutShort = makeRun({
   objects: [['event', "this press's auto-reset event"]],
   pressReleases: [[signalled, 0, 2]],
   writers: [
-    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false }), letters: 121, end: cutAt + 3000 },
+    { ...writer('O', 'top', 1, 100, { holds: signalled + 10, releases: false, by: [[-1, 0]] }), letters: 121,
+      end: cutAt + 3000 },
     { letter: 'T', pane: 'middle', press: 1, start: 200, firstStore: null, end: null,
       waits: [{ begin: 210, end: null, objects: [0] }] },
     { letter: 'H', pane: 'bottom', press: 1, start: 300, firstStore: null, end: null,

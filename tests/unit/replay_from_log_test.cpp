@@ -98,6 +98,7 @@ TEST(ReplayFromLog, WritersWithTheirPanesWaitsAndReleases) {
     EXPECT_EQ(w.waits[0].begunUs, 300);
     EXPECT_EQ(w.waits[0].endedUs, 400);
     EXPECT_EQ(w.waits[0].objects, std::vector<int>{0});
+    EXPECT_TRUE(w.waits[0].handedBy.empty());  // the mutex was free
     ASSERT_EQ(w.stores.size(), 3u);
     EXPECT_EQ(w.stores[2].us, 21000);
     EXPECT_EQ(w.stores[2].cell, 2);
@@ -111,6 +112,10 @@ TEST(ReplayFromLog, WritersWithTheirPanesWaitsAndReleases) {
     const recorder::ReplayWriter& d = run.writers[1];
     EXPECT_EQ(d.pane, "bottom");
     EXPECT_EQ(d.waits[0].endedUs, 31100);
+    // W's release of the mutex handed it over.
+    ASSERT_EQ(d.waits[0].handedBy.size(), 1u);
+    EXPECT_EQ(d.waits[0].handedBy[0].writer, 0);
+    EXPECT_EQ(d.waits[0].handedBy[0].release, 0);
     EXPECT_EQ(d.endUs, 52100);
 }
 
@@ -182,6 +187,10 @@ TEST(ReplayFromLog, AReleaseByAPressIsThePresssOwn) {
     ASSERT_EQ(run.writers.size(), 1u);
     EXPECT_TRUE(run.writers[0].releases.empty());
     EXPECT_EQ(run.writers[0].waits[0].objects, std::vector<int>{0});
+    // SIGNAL's handler handed the event over.
+    ASSERT_EQ(run.writers[0].waits[0].handedBy.size(), 1u);
+    EXPECT_EQ(run.writers[0].waits[0].handedBy[0].writer, -1);
+    EXPECT_EQ(run.writers[0].waits[0].handedBy[0].release, 0);
 }
 
 // A learner's LOCK: W stepped to its second letter, D blocked on the mutex W holds; the schedule

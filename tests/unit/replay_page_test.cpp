@@ -26,8 +26,8 @@ const char kRow[] =
 
 const char kColours[] = R"({"W":"#0072B2","R":"#56B4E9","D":"#E69F00"})";
 
-// LOCK, and REFRESH 40 ms later: W takes the mutex and writes two letters; D waits for it, has
-// it when W releases it, stores one letter, shows a message of its own and is still running at
+// LOCK, and REFRESH 40 ms later: W takes the mutex and writes two letters; D waits for it, is
+// handed it by W's release, stores one letter, shows a message of its own and is still running at
 // the close. The reader R, in a pane of its own, reads W's two letters and then an empty cell.
 // LOCK's handler sets an event that nobody waits for.
 ReplayRun TwoWriters() {
@@ -42,7 +42,7 @@ ReplayRun TwoWriters() {
     w.releases = {{20200, 0}};
     w.endUs = 20210;
     recorder::ReplayWriter d{'D', "bottom", 1, 413, 120};
-    d.waits = {{125, 20205, false, {0}, "the mutex"}};
+    d.waits = {{125, 20205, false, {0}, "the mutex", {{0, 0}}}};
     d.stores = {{20230, 0}};
     d.displays = {{20240, 20500, 2}, {30000, 30100, 8, "holds it"}};
     recorder::ReplayWriter r{'R', "middle", 1, 414, 130};
