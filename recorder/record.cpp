@@ -41,7 +41,7 @@
 #include "command_line.h"
 #include "clock.h"
 #include "demo_process.h"
-#include "event_log_format.h"
+#include "log_view.h"
 #include "pane_sampler.h"
 #include "program_facts.h"
 #include "recording.h"
@@ -54,6 +54,7 @@
 
 namespace {
 
+using recorder::LogView;
 using recorder::Sample;
 using recorder::Step;
 
@@ -112,48 +113,6 @@ std::string SamplesTsv(const std::vector<Sample>& samples, double originMs, int 
     }
     return out;
 }
-
-// The program's log file, mapped for reading while the program writes it.
-class LogView {
-public:
-    explicit LogView(const std::string& path) {
-        m_file = ::CreateFileA(path.c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE) return;
-        LARGE_INTEGER size;
-        if (!::GetFileSizeEx(m_file, &size)) return;
-        m_mapping = ::CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (m_mapping == nullptr) return;
-        m_view = ::MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
-        if (m_view != nullptr) m_size = size_t(size.QuadPart);
-    }
-    ~LogView() {
-        if (m_view != nullptr) ::UnmapViewOfFile(m_view);
-        if (m_mapping != nullptr) ::CloseHandle(m_mapping);
-        if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
-    }
-    LogView(const LogView&) = delete;
-    LogView& operator=(const LogView&) = delete;
-
-    bool Ok() const { return m_view != nullptr; }
-    recorder::RunLog Decode() const { return recorder::DecodeRunLog(m_view, m_size); }
-    // The bytes that hold the header and the records claimed so far.
-    std::string Used() const {
-        const auto* bytes = static_cast<const char*>(m_view);
-        auto* header = static_cast<const eventlog::Header*>(m_view);
-        uint32_t records = header->next.load();
-        if (records > header->capacity) records = header->capacity;
-        return std::string(bytes,
-                           eventlog::kHeaderBytes + size_t(records) * eventlog::kRecordBytes);
-    }
-
-private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    HANDLE m_mapping = nullptr;
-    void* m_view = nullptr;
-    size_t m_size = 0;
-};
 
 // The run: the steps performed at their times while every pane is sampled in the same loop.
 class Recording {

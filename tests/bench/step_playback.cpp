@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clocks.h"
-#include "event_log_format.h"
+#include "log_view.h"
 #include "program_facts.h"
 #include "run.h"
 
@@ -41,72 +41,20 @@ std::string Schedule(const programs::Program& facts) {
     return text;
 }
 
-// A program's event log, mapped as the program writes it.
-class LogFile {
-public:
-    explicit LogFile(const std::string& path) {
-        m_file = ::CreateFileA(path.c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE) return;
-        m_mapping = ::CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (m_mapping != nullptr) m_view = ::MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
-    }
-    ~LogFile() {
-        if (m_view != nullptr) ::UnmapViewOfFile(m_view);
-        if (m_mapping != nullptr) ::CloseHandle(m_mapping);
-        if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
-    }
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-
-    bool Ok() const { return m_view != nullptr; }
-
-    // The kinds and times (ms) of the records sealed so far, in log order, without text.
-    struct Entry {
-        eventlog::Kind kind;
-        uint32_t thread;
-        double ms;
-        uint32_t value;
-    };
-    std::vector<Entry> Entries() const {
-        const auto* header = static_cast<const eventlog::Header*>(m_view);
-        const auto* records = reinterpret_cast<const eventlog::Record*>(
-            static_cast<const char*>(m_view) + eventlog::kHeaderBytes);
-        uint32_t claimed = header->next.load(std::memory_order_acquire);
-        if (claimed > header->capacity) claimed = header->capacity;
-        std::vector<Entry> entries;
-        for (uint32_t i = 0; i < claimed; ++i) {
-            uint32_t seal = records[i].seal.load(std::memory_order_acquire);
-            auto kind = eventlog::Kind(seal & ~eventlog::kSealMask);
-            if ((seal & eventlog::kSealMask) != eventlog::kSeal || kind == eventlog::Kind::kText) {
-                continue;
-            }
-            double ms = double(records[i].ticks) * 1000 / double(header->ticksPerSecond);
-            entries.push_back({kind, records[i].thread, ms, records[i].value});
-        }
-        return entries;
-    }
-
-private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    HANDLE m_mapping = nullptr;
-    void* m_view = nullptr;
-};
-
-using Entries = std::vector<LogFile::Entry>;
+using recorder::RunLog;
 
 // What a run with the event log on logged until it was done, and the Sleep(10) period meanwhile.
 struct LoggedRun {
-    Entries entries;
+    RunLog log;
+    bool ok = false;
     double sleepMs = NAN;
 };
 
 // Starts the program with its event log on and those arguments, does `act` and waits until the
 // log is `done`, measuring Sleep(10) from before the start (a schedule plays as the program
-// starts) until then; then closes it. Empty entries when anything failed.
+// starts) until then; then closes it. Not ok when anything failed.
 LoggedRun RunLogged(int p, const std::string& arguments, const std::function<void(const Run&)>& act,
-                    const std::function<bool(const Entries&)>& done) {
+                    const std::function<bool(const RunLog&)>& done) {
     const std::string logPath = TempFile("thread-demo-bench-step-events.log");
     ::SetEnvironmentVariableA("THREAD_DEMO_EVENTS", logPath.c_str());
     std::vector<double> sleeps;
@@ -121,34 +69,28 @@ LoggedRun RunLogged(int p, const std::string& arguments, const std::function<voi
     LoggedRun result;
     if (!run->Ok()) return result;
     {
-        LogFile log(logPath);
-        if (!log.Ok()) {
+        recorder::LogView view(logPath);
+        if (!view.Ok()) {
             Fail(std::string(run->Of().name) + " wrote no event log");
             return result;
         }
         double deadline = NowMs() + kRunTimeoutMs;
-        while (!done(result.entries = log.Entries()) && NowMs() < deadline) {
+        while (!done(result.log = view.Decode()) && NowMs() < deadline) {
             SleepReference sleep;
             sleeps.push_back(sleep.PeriodMs());
         }
-        if (!done(result.entries)) {
+        result.ok = done(result.log);
+        if (!result.ok) {
             Fail(std::string(run->Of().name) + ": the run was not over within " +
                  Format("%.0f", kRunTimeoutMs / 1000) + " s");
-            result.entries.clear();
         }
     }
     run->TimedClose();
     ::DeleteFileA(logPath.c_str());
     result.sleepMs = 0;
     for (double ms : sleeps) result.sleepMs += ms / double(sleeps.size());
-    if (!run->Ok()) result.entries.clear();
+    result.ok = result.ok && run->Ok();
     return result;
-}
-
-size_t Count(const Entries& entries, eventlog::Kind kind) {
-    size_t count = 0;
-    for (const LogFile::Entry& entry : entries) count += entry.kind == kind;
-    return count;
 }
 
 struct Playback {
@@ -162,23 +104,19 @@ struct Playback {
 Playback PlayBack(int p, const std::string& schedulePath) {
     LoggedRun run = RunLogged(
         p, "/step \"" + schedulePath + "\"", [](const Run&) {},
-        [](const Entries& entries) { return Count(entries, eventlog::Kind::kHeld) > 0; });
-    std::vector<double> choices, stores;
-    double heldMs = NAN;
-    bool playedOut = false;
-    for (const LogFile::Entry& entry : run.entries) {
-        if (!std::isnan(heldMs)) break;  // the play ended there
-        if (entry.kind == eventlog::Kind::kChoice) choices.push_back(entry.ms);
-        if (entry.kind == eventlog::Kind::kStore) stores.push_back(entry.ms);
-        if (entry.kind == eventlog::Kind::kHeld) {
-            heldMs = entry.ms;
-            playedOut = entry.value == 1;
-        }
-    }
+        [](const RunLog& log) { return !log.helds.empty(); });
     Playback result;
-    if (run.entries.empty()) return result;
+    if (!run.ok) return result;
+    // The decoder leaves out what the threads did once the schedule was played out.
+    const recorder::LoggedHeld& held = run.log.helds.front();
+    std::vector<double> choices, stores;
+    for (const recorder::LoggedChoice& choice : run.log.choices) choices.push_back(choice.ms);
+    for (const recorder::LoggedWriter& writer : run.log.writers) {
+        for (const recorder::LoggedStore& store : writer.stores) stores.push_back(store.ms);
+    }
+    const double heldMs = held.ms;
     const std::string name = kProgram[p].name;
-    if (!playedOut || choices.size() != size_t(kChoices)) {
+    if (!held.playedOut || choices.size() != size_t(kChoices)) {
         Fail(name + ": the step schedule was not played out (" + std::to_string(choices.size()) +
              " of " + std::to_string(kChoices) + " choices taken)");
         return result;
@@ -205,16 +143,15 @@ Playback PlayBack(int p, const std::string& schedulePath) {
 std::vector<double> FreeLettersMs(int p) {
     LoggedRun run = RunLogged(
         p, "", [](const Run& started) { started.Click(started.Of().unguardedButton); },
-        [](const Entries& entries) { return Count(entries, eventlog::Kind::kWriterEnd) == 2; });
-    std::map<uint32_t, double> lastStore;
+        [](const RunLog& log) { return log.writers.size() == 2 && log.WritersEnded(); });
     std::vector<double> lettersMs;
-    for (const LogFile::Entry& entry : run.entries) {
-        if (entry.kind != eventlog::Kind::kStore) continue;
-        auto last = lastStore.find(entry.thread);
-        if (last != lastStore.end()) lettersMs.push_back(entry.ms - last->second - run.sleepMs);
-        lastStore[entry.thread] = entry.ms;
+    if (!run.ok) return lettersMs;
+    for (const recorder::LoggedWriter& writer : run.log.writers) {
+        for (size_t i = 1; i < writer.stores.size(); ++i) {
+            lettersMs.push_back(writer.stores[i].ms - writer.stores[i - 1].ms - run.sleepMs);
+        }
     }
-    if (!run.entries.empty() && lettersMs.size() != size_t(2 * (kLetters - 1))) {
+    if (lettersMs.size() != size_t(2 * (kLetters - 1))) {
         Fail(std::string(kProgram[p].name) + ": " + std::to_string(lettersMs.size() + 2) +
              " letters stored by the two UNLOCK writers");
         lettersMs.clear();
