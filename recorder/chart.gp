@@ -5,10 +5,12 @@
 # writes <run>/chart.png (or chart.svg with format='svg'), in the colours given for the letters
 # (./record gives the program's from Thread/programs.json). Above: one row per writer, grouped by
 # pane, top pane first, labelled with its letter, its press (#2 UNLOCK) and its pane: how many
-# letters it has stored over time (a reader's reading as a band), its waiting hatched from its thread's start (cross-hatched
-# where the wait timed out), an arrow at each hand-over from the release to the letters it let
-# begin, and the presses as dashed lines. Below: each pane's last text, cell by cell, coloured by
-# letter. Everything comes from the program's event log but the last texts, which the panes showed.
+# letters it has stored over time (a reader's reading as a band), its waiting hatched from its
+# thread's start (cross-hatched where the wait timed out; in a scheduled run, a light band where
+# the scheduler held the thread for the learner rather than an object held it up), an arrow at
+# each hand-over from the release to the letters it let begin, and the presses as dashed lines.
+# Below: each pane's last text, cell by cell, coloured by letter. Everything comes from the
+# program's event log but the last texts, which the panes showed.
 
 data = folder . '/chart-data/'
 count(file) = int(system("grep -vc '^#' " . data . file . " || true"))
@@ -87,6 +89,9 @@ set key at screen 0.82, screen 1 - 60.0 / height left top vertical Left reverse 
     spacing 1.4 font ',9'
 
 plot \
+    data . 'held.dat' using (($2 + $3) / 2):(base($1) + 0.5):(($3 - $2) / 2):(0.5) \
+        with boxxyerror fillstyle solid 1.0 noborder lc rgb '#DCDCE6' \
+        title 'held by scheduler', \
     data . 'waiting.dat' using (($2 + $3) / 2):($4 == 0 ? base($1) + 0.5 : NaN):(($3 - $2) / 2):(0.5) \
         with boxxyerror fillstyle pattern 4 transparent noborder lc rgb '#707070' \
         title 'waiting', \

@@ -1,5 +1,6 @@
 #include "chart_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -12,6 +13,33 @@ std::string Seconds(double ms, double origin) {
     return out;
 }
 
+// When the learner let the run go free (a schedule's last line `free`); never where it did not.
+double FreedMs(const RunLog& log) {
+    for (const LoggedChoice& choice : log.choices) {
+        if (choice.line == "free") return choice.ms;
+    }
+    return 1e300;
+}
+
+// A waiting span of a scheduled thread, less the time it stood at its gate for the learner:
+// before the wait's first try (the wait is logged from then) and, once the releases that handed
+// it its objects were made, until the learner let it take them. Those stretches go to `held`.
+WaitingSpan ForItsObjects(const WaitingSpan& span, const RunLog& log,
+                          std::vector<std::pair<double, double>>* held) {
+    const LoggedWait& wait = *span.wait;
+    WaitingSpan left = span;
+    left.fromMs = std::max(span.fromMs, std::min(wait.beginMs, span.toMs));
+    if (left.fromMs > span.fromMs) held->push_back({span.fromMs, left.fromMs});
+    if (!span.ended || wait.timedOut || wait.releasedBy.empty()) return left;
+    double handedMs = left.fromMs;
+    for (int r : wait.releasedBy) handedMs = std::max(handedMs, log.releases[r].ms);
+    if (handedMs < left.toMs) {
+        held->push_back({handedMs, left.toMs});
+        left.toMs = handedMs;
+    }
+    return left;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& recording) {
@@ -21,6 +49,8 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
     std::string rows = "# row letter place \"label\"\n";
     std::string progress = "# seconds row letters\n";
     std::string waiting = "# row from to timed_out\n";
+    std::string held = "# row from to\n";
+    const double freedMs = FreedMs(log);
     std::string reading = "# row from to\n";
     std::string handovers = "# from row_from to row_to\n";
     std::string presses = "# seconds number caption\n";
@@ -44,7 +74,14 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
                 Seconds(writer.stores[i].ms, origin) + " " + r + " " + std::to_string(i + 1) + "\n";
         }
         progress += "\n";
-        for (const WaitingSpan& span : WaitingSpans(recording, writer)) {
+        for (WaitingSpan span : WaitingSpans(recording, writer)) {
+            std::vector<std::pair<double, double>> stretches;
+            if (log.Scheduled() && span.wait->beginMs < freedMs) {
+                span = ForItsObjects(span, log, &stretches);
+            }
+            for (const auto& [from, to] : stretches) {
+                held += r + " " + Seconds(from, origin) + " " + Seconds(to, origin) + "\n";
+            }
             waiting += r + " " + Seconds(span.fromMs, origin) + " " + Seconds(span.toMs, origin) +
                        " " + (span.wait->timedOut ? "1" : "0") + "\n";
         }
@@ -83,9 +120,10 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
                      std::to_string(static_cast<unsigned char>(text[cell])) + "\n";
         }
     }
-    return {{"rows.dat", rows},       {"progress.dat", progress},   {"waiting.dat", waiting},
-            {"reading.dat", reading}, {"handovers.dat", handovers}, {"presses.dat", presses},
-            {"extent.dat", extent},   {"lanes.dat", lanes},         {"cells.dat", cells}};
+    return {{"rows.dat", rows},       {"progress.dat", progress}, {"waiting.dat", waiting},
+            {"held.dat", held},       {"reading.dat", reading},   {"handovers.dat", handovers},
+            {"presses.dat", presses}, {"extent.dat", extent},     {"lanes.dat", lanes},
+            {"cells.dat", cells}};
 }
 
 }  // namespace recorder

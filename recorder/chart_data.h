@@ -10,7 +10,13 @@
 //                                                  line after each writer (gnuplot does not join
 //                                                  across it)
 //   waiting.dat    row from to timed_out           each waiting span (see recording.h); 1 where
-//                                                  it timed out
+//                                                  it timed out. A scheduled run's spans leave
+//                                                  out the thread's stretches in held.dat
+//   held.dat       row from to                     a scheduled run's: each stretch of a waiting
+//                                                  span in which the thread stood at its gate for
+//                                                  the learner, not for an object: before its
+//                                                  wait's first try, and from the hand-over until
+//                                                  it was let take what it was handed
 //   reading.dat    row from to                     each reading of a reader, its pass
 //   handovers.dat  from row_from to row_to         a release that handed over to a wait (its
 //                                                  writer's row; run_log.h's releasedBy, as the

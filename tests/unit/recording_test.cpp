@@ -209,7 +209,8 @@ std::vector<Case> Cases() {
          {"user interface: LOCK@0.0; CLOSE@299.9; close@299.9",
           "W, LOCK #1, top pane: waiting 0.1-1.2; writing 1.9-22.0; left waiting 99.9-299.9",
           "D, LOCK #1, bottom pane: waiting 0.1-299.9 ended=false; left waiting 99.9-299.9"},
-         "0 0.0000 0.0012 0\n1 0.0000 0.2999 0\n",
+         // Until each wait's first try, the scheduler held the thread (held.dat).
+         "0 0.0011 0.0012 0\n1 0.0401 0.2999 0\n",
          "0.2999"},
         {"RefreshAloneStartsNoWriter",
          [] {
@@ -262,6 +263,36 @@ TEST(Recording, ChartRowsSayWhichThreadsAScheduleLeftWaiting) {
     EXPECT_EQ(ChartFile(recording, "rows.dat"),
               "# row letter place \"label\"\n0 W top \"#1 LOCK, left waiting\"\n"
               "1 D bottom \"#1 LOCK, left waiting\"\n");
+}
+
+// A learner's LOCK: W takes the mutex, stores three letters and releases it at 60 ms; D, blocked
+// on it from 40 ms, is let take it only at 80 ms. D waited for the mutex from its first try until
+// W's release; before and after, the scheduler held it for the learner, as it held W until its
+// first try.
+TEST(Recording, ChartTellsAScheduledThreadHeldForTheLearnerFromOneWaiting) {
+    LogBuilder log;
+    log.Add(0, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "press LOCK")
+        .Press(0.1, 1003, "LOCK", {{71, kTop}, {72, kBottom}})
+        .Add(1, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step W#1 5")
+        .Add(1.1, Kind::kWriterBegin, 71, 0, 'W')
+        .Add(1.2, Kind::kWaitBegin, 71, 0xA0, 0, "the mutex")
+        .Add(1.3, Kind::kWaitEnd, 71)
+        .Letters(2, 71, 3)
+        .Add(40, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step D#1 2")
+        .Add(40.1, Kind::kWriterBegin, 72, 0, 'D')
+        .Add(40.2, Kind::kWaitBegin, 72, 0xA0, 0, "the mutex")
+        .Add(50, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step W#1")
+        .Add(60, Kind::kRelease, 71, 0xA0, 0, "the mutex")
+        .Add(80, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "step D#1")
+        .Add(80.1, Kind::kWaitEnd, 72)
+        .Add(100, Kind::kHeld, LogBuilder::kUiThread, 0, 1);
+    Recording recording = Of("Mutex", {kTop, kBottom}, log);
+    EXPECT_EQ(ChartFile(recording, "waiting.dat"),
+              "# row from to timed_out\n0 0.0011 0.0012 0\n1 0.0401 0.0599 0\n");
+    EXPECT_EQ(ChartFile(recording, "held.dat"),
+              "# row from to\n0 0.0000 0.0011\n1 0.0000 0.0401\n1 0.0599 0.0800\n");
+    // A run nobody scheduled has none: its waits are waits for their objects.
+    EXPECT_EQ(ChartFile(Cases()[0].run(), "held.dat"), "# row from to\n");
 }
 
 TEST(Recording, ChartRowsNamePressesAndHandOversJoinTheRows) {
