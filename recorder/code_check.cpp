@@ -45,14 +45,20 @@ struct Place {
 };
 
 // The object a wait's, a release's or a time-out's line names: the first argument of its call
-// that is a name ("mutexA" of "WaitForSingleObject(mutexA, 50)", "&lock"); "" for none.
+// that is a name ("mutexA" of "WaitForSingleObject(mutexA, 50)", "&lock"), or the first name in
+// a list of them, also in a call within a statement ("mutexA" of "while
+// (WaitForMultipleObjects(2, {mutexA, mutexB}, TRUE, 50) == WAIT_TIMEOUT) {}"); "" for none.
 std::string ObjectName(const CodeLine& line) {
     if (line.step != "wait" && line.step != "release" && line.step != "timeout") return "";
     size_t at = line.text.find('(');
     while (at != std::string::npos && at + 1 < line.text.size()) {
-        size_t from = line.text.find_first_not_of(' ', at + 1);
-        size_t to = line.text.find_first_of(",)", from);
+        size_t from = line.text.find_first_not_of(" {", at + 1);
+        size_t to = line.text.find_first_of(",)}(", from);
         if (from == std::string::npos || to == std::string::npos) return "";
+        if (line.text[to] == '(') {  // a call within: its arguments ("while (Wait...(mutexA, ...")
+            at = to;
+            continue;
+        }
         char first = line.text[from];
         if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '&') {
             return line.text.substr(from, to - from);

@@ -1,6 +1,7 @@
 // Deadlock: two writers that each need two mutexes write one after the other when they take them
 // in the same order, deadlock for good when they take them in opposite orders, and get through
-// in opposite orders too when each backs off from a wait that takes too long.
+// in opposite orders too when each backs off from a wait that takes too long, or when each takes
+// both at once.
 #include "../afx/sync.h"
 #include "../common/demo_app.h"
 #include "../common/writer.h"
@@ -48,6 +49,8 @@ UINT WriteDBackingOff(LPVOID pane) {
     return RunWriter(pane, 'D',
                      TwoMutexes(pane, MutexB(), MutexA(), SecondWait::kBackOffAfterAWhile));
 }
+UINT WriteWAll(LPVOID pane) { return RunWriter(pane, 'W', BothAtOnce(pane, MutexA(), MutexB())); }
+UINT WriteDAll(LPVOID pane) { return RunWriter(pane, 'D', BothAtOnce(pane, MutexB(), MutexA())); }
 
 // The dialog.
 
@@ -57,6 +60,7 @@ BEGIN_MESSAGE_MAP(CDeadlockDlg, CDemoDlg)
     ON_BN_CLICKED(IDC_ORDERED, &CDeadlockDlg::OnClickedOrdered)
     ON_BN_CLICKED(IDC_CROSSED, &CDeadlockDlg::OnClickedCrossed)
     ON_BN_CLICKED(IDC_BACKOFF, &CDeadlockDlg::OnClickedBackoff)
+    ON_BN_CLICKED(IDC_ALL, &CDeadlockDlg::OnClickedAll)
 END_MESSAGE_MAP()
 
 void CDeadlockDlg::DoDataExchange(CDataExchange* dx) {
@@ -80,4 +84,9 @@ void CDeadlockDlg::OnClickedCrossed() {
 void CDeadlockDlg::OnClickedBackoff() {
     StartWriter(WriteWBackingOff, &m_pane1);
     StartWriter(WriteDBackingOff, &m_pane2);
+}
+
+void CDeadlockDlg::OnClickedAll() {
+    StartWriter(WriteWAll, &m_pane1);
+    StartWriter(WriteDAll, &m_pane2);
 }

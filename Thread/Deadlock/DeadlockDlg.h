@@ -1,6 +1,6 @@
-// The Deadlock demo's main dialog: ORDERED, CROSSED and BACKOFF each start two writers that need
-// both of the program's mutexes, taken in the same order, in opposite orders, or in opposite
-// orders with a bounded wait for the second. User-interface thread only.
+// The Deadlock demo's main dialog: ORDERED, CROSSED, BACKOFF and ALL each start two writers that
+// need both of the program's mutexes, taken in the same order, in opposite orders, in opposite
+// orders with a bounded wait for the second, or both in one wait. User-interface thread only.
 #pragma once
 
 #include "../common/demo_dlg.h"
@@ -16,6 +16,7 @@ protected:
     void OnClickedOrdered();
     void OnClickedCrossed();
     void OnClickedBackoff();
+    void OnClickedAll();
 
     CStatic m_pane1;  // top
     CStatic m_pane2;  // bottom

@@ -2,6 +2,7 @@
 // first mutex, says in its pane what it holds and what it waits for, pauses, and takes its
 // second; after its pass it gives both back. How it waits for its second is its click's lesson:
 // for ever (ORDERED, CROSSED), or for a moment before it backs off and starts again (BACKOFF).
+// ALL's writers take both in one wait for all, and so never hold one while they wait for the other.
 // Every wait here also ends at the stop request (stoppable_wait.h), since a deadlock never does.
 #pragma once
 
@@ -132,4 +133,43 @@ private:
     OwnRandom m_random;  // seeded on the writer's own thread, where the steps are made
     bool m_holdsFirst = false, m_holdsSecond = false;
     std::string m_firstWhat, m_secondWhat;  // "mutex A", for the event log
+};
+
+// ALL's BEFORE and AFTER steps: the writer's two mutexes, taken together in one wait for all of
+// them, which either takes both or neither; after its pass it gives both back. Made and used on
+// the writer's own thread.
+class BothAtOnce {
+public:
+    static constexpr DWORD kPollMs = 50;  // each wait for both, then a look for the stop request
+
+    BothAtOnce(void* pane, NamedMutex first, NamedMutex second)
+        : m_pane(pane),
+          m_first(first),
+          m_second(second),
+          m_firstWhat(std::string("mutex ") + first.name),
+          m_secondWhat(std::string("mutex ") + second.name),
+          m_bothWhat(m_firstWhat + " and " + m_secondWhat) {}
+
+    // Returns holding both mutexes, or at the stop request holding neither.
+    void Before() {
+        Win32Writers().ShowMessage(
+            m_pane,
+            ("waits for " + std::string(1, m_first.name) + " and " + m_second.name).c_str());
+        HANDLE both[2] = {m_first.handle, m_second.handle};
+        const char* names[2] = {m_firstWhat.c_str(), m_secondWhat.c_str()};
+        m_holdsBoth = WaitForAllUnlessStopped(2, both, kPollMs, m_bothWhat.c_str(), names) ==
+                      WaitResult::kTaken;
+    }
+
+    void After() {
+        if (!m_holdsBoth) return;
+        ReleaseMutexLogged(m_second.handle, m_secondWhat.c_str());
+        ReleaseMutexLogged(m_first.handle, m_firstWhat.c_str());
+    }
+
+private:
+    void* m_pane;
+    NamedMutex m_first, m_second;
+    std::string m_firstWhat, m_secondWhat, m_bothWhat;  // "mutex A", "mutex A and mutex B"
+    bool m_holdsBoth = false;
 };

@@ -8,3 +8,4 @@
 #define IDC_CLOSE 1004
 #define IDC_PANE1 1005
 #define IDC_PANE2 1006
+#define IDC_ALL 1007

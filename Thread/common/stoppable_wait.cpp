@@ -50,6 +50,44 @@ WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs, const char* what) {
     return result;
 }
 
+namespace {
+bool TookAll(DWORD result, DWORD count) {
+    return result < WAIT_OBJECT_0 + count ||
+           (result >= WAIT_ABANDONED_0 && result < WAIT_ABANDONED_0 + count);
+}
+
+WaitResult WaitForAll(DWORD count, const HANDLE* objects, DWORD pollMs) {
+    for (;;) {
+        DWORD result = ::WaitForMultipleObjects(count, objects, TRUE, pollMs);
+        if (result != WAIT_TIMEOUT)
+            return TookAll(result, count) ? WaitResult::kTaken : WaitResult::kStopped;
+        if (::WaitForSingleObject(StopEvent(), 0) == WAIT_OBJECT_0) return WaitResult::kStopped;
+    }
+}
+}  // namespace
+
+WaitResult WaitForAllUnlessStopped(DWORD count, const HANDLE* objects, DWORD pollMs,
+                                   const char* what, const char* const* names) {
+    stepmode::Waited waited = stepmode::Wait(
+        [&] {
+            stepmode::WaitStep step;
+            for (DWORD i = 0; i < count; ++i) {
+                step.wants.push_back({stepmode::Id(objects[i]), stepping::ObjectKind::kMutex});
+                step.firstNames.push_back(names[i]);
+            }
+            return step;
+        },
+        [&] { return TookAll(::WaitForMultipleObjects(count, objects, TRUE, 0), count); },
+        [&] {
+            eventlog::WaitsFor(objects[0], what);
+            for (DWORD i = 1; i < count; ++i) eventlog::WaitAlsoFor(objects[i]);
+        });
+    WaitResult result = WaitResult::kTaken;
+    if (waited == stepmode::Waited::kUnscheduled) result = WaitForAll(count, objects, pollMs);
+    eventlog::WaitEnded(result);
+    return result;
+}
+
 bool PauseUnlessStopped(DWORD milliseconds) {
     return ::WaitForSingleObject(StopEvent(), milliseconds) == WAIT_TIMEOUT;
 }

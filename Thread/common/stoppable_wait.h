@@ -18,6 +18,15 @@ using WaitResult = eventlog::WaitOutcome;
 // that is no part of the lesson (none given) is not logged.
 WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs = INFINITE, const char* what = nullptr);
 
+// Waits until every one of count objects (mutexes) can be taken, and takes them all at once, or
+// until the writers are asked to stop: kTaken or kStopped, never holding some and not others. A
+// wait for all cannot also end at the stop event (it would wait for that as well), so it waits
+// pollMs at a time and looks for the stop request in between. Writer threads.
+// what names the wait in words for the event log, which logs it as one wait for all of them;
+// names[i] names objects[i], for the scheduler's account in step mode, where it is one step.
+WaitResult WaitForAllUnlessStopped(DWORD count, const HANDLE* objects, DWORD pollMs,
+                                   const char* what, const char* const* names);
+
 // Pauses for milliseconds; false when the writers were asked to stop before the pause ended,
 // which ends it at once. Writer threads.
 bool PauseUnlessStopped(DWORD milliseconds);

@@ -73,6 +73,29 @@ void CrossedUntilClose(LogBuilder& log) {
         .Add(3000.7, Kind::kWriterEnd, 31);
 }
 
+// Deadlock's ALL: W takes A and B in one wait for both; D waits for B and A until W gives both
+// back.
+void AllAtOnce(LogBuilder& log) {
+    log.Press(0, Row("Deadlock").Control("ALL"), "ALL",
+              {{51, Pane("Deadlock", 0)}, {52, Pane("Deadlock", 1)}});
+    log.Add(1, Kind::kWriterBegin, 51, 0, 'W')
+        .Add(1.1, Kind::kWaitBegin, 51, kGuard, 0, "mutex A and mutex B")
+        .Add(1.1, Kind::kWaitAlso, 51, kSecond)
+        .Add(1.2, Kind::kWaitEnd, 51);
+    log.Add(1.05, Kind::kWriterBegin, 52, 0, 'D')
+        .Add(1.15, Kind::kWaitBegin, 52, kSecond, 0, "mutex B and mutex A")
+        .Add(1.15, Kind::kWaitAlso, 52, kGuard);
+    log.Letters(2, 51)
+        .Add(2562, Kind::kRelease, 51, kSecond, 0, "mutex B")
+        .Add(2562.1, Kind::kRelease, 51, kGuard, 0, "mutex A")
+        .Add(2562.2, Kind::kWriterEnd, 51);
+    log.Add(2580, Kind::kWaitEnd, 52)
+        .Letters(2581, 52)
+        .Add(5141, Kind::kRelease, 52, kGuard, 0, "mutex A")
+        .Add(5141.1, Kind::kRelease, 52, kSecond, 0, "mutex B")
+        .Add(5141.2, Kind::kWriterEnd, 52);
+}
+
 // ReadWrite's SHARED: R reads under the lock; X begins xBeginMs after it was created.
 void ReadWriteShared(LogBuilder& log, double xBeginMs = 500.5) {
     log.Press(0, Row("ReadWrite").Control("SHARED"), "SHARED",
@@ -149,6 +172,13 @@ const Case kCases[] = {
      "step before "
      "ended, under the 100 ms of pause before line 3"},
     {"CrossedIsCheckedUntilTheClose", CrossedUntilClose, [] { return Row("Deadlock"); }, nullptr},
+    {"AllTakesBothInOneWait", AllAtOnce, [] { return Row("Deadlock"); }, nullptr},
+    {"AllReleasingInTheOtherOrder", AllAtOnce,
+     [] {
+         return Changed("Deadlock", "ALL", 'D', [](auto& code) { std::swap(code[3], code[4]); });
+     },
+     "D of press #1 ALL: its step 259, a release at 5141.0 ms, of another object than the one "
+     "line 3 (ReleaseMutex(mutexB)) names"},
     {"ReadWriteSharedFollowsItsCode", [](LogBuilder& log) { ReadWriteShared(log); },
      [] { return Row("ReadWrite"); }, nullptr},
     {"ReadWriteSharedWithXStartingEarly", [](LogBuilder& log) { ReadWriteShared(log, 300); },

@@ -169,8 +169,9 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
     int slot = SlotOfCallingThread();
     if (slot < 0) return Waited::kUnscheduled;
     Mode& mode = *g_mode;
-    for (const stepping::Want& want : wait.wants) {
-        if (wait.firstName) mode.account.KnowIfNew(want.object, want.kind, wait.firstName);
+    for (size_t i = 0; i < wait.wants.size(); ++i) {
+        const char* name = i < wait.firstNames.size() ? wait.firstNames[i] : wait.firstName;
+        if (name) mode.account.KnowIfNew(wait.wants[i].object, wait.wants[i].kind, name);
     }
     stepping::Step step;
     step.kind = stepping::StepKind::kWait;

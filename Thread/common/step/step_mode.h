@@ -58,6 +58,7 @@ struct WaitStep {
     std::string words;                  // the step in words: "take the mutex"
     const char* firstName = nullptr;    // an object first met here: its name in the account
     bool timed = false;
+    std::vector<const char*> firstNames;  // or, one for each of wants, each one's
 };
 // The wait step of the calling thread: stops at its gate and, once let go, asks the objects
 // without blocking (tryNow: true when it took them all). Refused, the thread is blocked until it
