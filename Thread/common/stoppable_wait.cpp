@@ -56,12 +56,23 @@ bool TookAll(DWORD result, DWORD count) {
            (result >= WAIT_ABANDONED_0 && result < WAIT_ABANDONED_0 + count);
 }
 
+bool StopRequested() { return ::WaitForSingleObject(StopEvent(), 0) == WAIT_OBJECT_0; }
+
+// The mutexes, taken all at once; or stopped, holding none. Mutexes freed by holders that stop
+// at the stop request may be taken before the next look for it: they are given back at once,
+// and the wait is told as one that never got them, as a wait that ends at the stop event is.
 WaitResult WaitForAll(DWORD count, const HANDLE* objects, DWORD pollMs) {
     for (;;) {
         DWORD result = ::WaitForMultipleObjects(count, objects, TRUE, pollMs);
-        if (result != WAIT_TIMEOUT)
-            return TookAll(result, count) ? WaitResult::kTaken : WaitResult::kStopped;
-        if (::WaitForSingleObject(StopEvent(), 0) == WAIT_OBJECT_0) return WaitResult::kStopped;
+        if (result != WAIT_TIMEOUT && !TookAll(result, count)) return WaitResult::kStopped;
+        if (!StopRequested()) {
+            if (result != WAIT_TIMEOUT) return WaitResult::kTaken;
+            continue;
+        }
+        if (result != WAIT_TIMEOUT) {
+            for (DWORD i = 0; i < count; ++i) ::ReleaseMutex(objects[i]);
+        }
+        return WaitResult::kStopped;
     }
 }
 }  // namespace

@@ -5,9 +5,10 @@ Thread/programs.json), however the threads are scheduled:
 
   - every press of a button that starts writers has all of them, in their panes, each with one
     pass (256 letters, or a reader's reading) lasting at least its 255 pauses, unless the press
-    may never end (endless: the recording stopped at its last step); in a run that the recorder
-    cut (--cut: its writers got nowhere for a while), none of them has a pass, and the waits of
-    some timed out after the last press (a livelock), or some never returned (a deadlock);
+    may never end (endless: the recording stopped at its last step), or follows one that may; in
+    a run that the recorder cut (--cut: its writers got nowhere for a while), none of them has a
+    pass, and the waits of some timed out after the last press (a livelock), or some never
+    returned (a deadlock);
   - a writer whose role waits for something has a waiting slice, for what the table says; one
     that waits for nothing has none;
   - at most at_once of a press's writers write at once (of every press of the button, when the
@@ -90,6 +91,10 @@ def main(table, path, program, steps, cut):
                  or (e["args"].get("timed_out") and e["ts"] > last_press)]
         if not stuck:
             fail("the run was cut, but no wait timed out after the last press or never returned")
+    # A press after one whose writers may never end may wait behind them for ever (ALL after
+    # CROSSED's deadlock): the recording stopped at its last step for them too.
+    endless_from = min((p["args"]["press"] for p in presses if p["args"]["caption"] in facts
+                        and facts[p["args"]["caption"]][1].get("endless")), default=None)
     for press in presses:
         number, caption = press["args"]["press"], press["args"]["caption"]
         if caption not in facts:
@@ -110,7 +115,8 @@ def main(table, path, program, steps, cut):
                     fail(f"{who} waited for \"{e['args']['what']}\", not in \"{waits}\"")
             if not waits and w["slices"].get("waiting"):
                 fail(f"{who} waits for nothing but has a waiting slice")
-            if rules.get("endless") or cut:
+            behind_endless = endless_from is not None and number > endless_from
+            if rules.get("endless") or cut or behind_endless:
                 continue  # its writers may never write; the recording stopped before they did
             # A reader's pass is its reading, over 256 cells with a pause after each.
             passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
