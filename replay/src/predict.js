@@ -54,7 +54,8 @@ function reasonFor(run, writer, why) {
   const one = why.wait.objects.length === 1;
   const what = one ? run.objects[why.wait.objects[0]].name : waitWords(run, writer, why.wait);
   if (!why.releases.length) {
-    return `${writer.name}: ${what} was free, so it took it at once.`;
+    return one ? `${writer.name}: ${what} was free, so it took it at once.`
+      : `${writer.name}: ${what} were free, so it took them at once.`;
   }
   const done = release(run.objects[why.releases[0].object].kind).done;
   // A wait for all of several objects: the last release let it go.

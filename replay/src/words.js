@@ -187,7 +187,8 @@ const sameObjects = (a, b) => (!a && !b) || (!!a && !!b && a.length === b.length
 function clauseText(clause, previous) {
   const n = clause.who.length;
   const who = list(clause.who);
-  const it = sameObjects(clause.objects, previous?.objects) ? 'it' : clause.what;
+  const same = sameObjects(clause.objects, previous?.objects);
+  const it = same ? (clause.objects?.length > 1 ? 'them' : 'it') : clause.what;
   switch (clause.kind) {
     case 'press': {
       const parts = [];

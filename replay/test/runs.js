@@ -165,6 +165,25 @@ export const deadlockBackoffHandsOver = makeRun({
   close: ms(6000),
 });
 
+// ALL: W takes A and B in one wait; D waits for B and A all the while, and takes both as W lets
+// go of them.
+const allWEnd = 130 + PASS;
+const allDFirst = allWEnd + 20;
+export const deadlockAll = makeRun({
+  facts: DEADLOCK, title: 'Deadlock ALL', presses: [[0, 'ALL']], objects: [['mutex', 'A'], ['mutex', 'B']],
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: 130, end: allWEnd,
+      message: { t: 105, text: 'waits for A and B' },
+      waits: [{ begin: 110, end: 120, objects: [0, 1], what: 'A and B' }],
+      releases: [{ t: allWEnd - 10, object: 1 }, { t: allWEnd - 5, object: 0 }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: allDFirst, end: allDFirst + PASS,
+      message: { t: 205, text: 'waits for B and A' },
+      waits: [{ begin: 210, end: allWEnd - 2, objects: [1, 0], what: 'B and A' }],
+      releases: [{ t: allDFirst + PASS - 10, object: 0 }, { t: allDFirst + PASS - 5, object: 1 }] },
+  ],
+  close: ms(6000),
+});
+
 // NONE: R and S read dots a cell every 20 ms from 0.2 ms; X, half a second later, takes the lock
 // nobody else takes and writes twice as fast, overtaking both readers at cell 51.
 const xFirst = ms(500) + 330;

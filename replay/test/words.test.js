@@ -82,6 +82,13 @@ const LINES = {
     '3.06 s  O is done',
     '4.00 s  CLOSE pressed: the program ends; T and H still wait',
   ],
+  deadlockAll: [
+    '0.000 s  ALL pressed: W and D start',
+    '0.000 s  W holds A and B; D waits for them',
+    '2.56 s  W releases B; W releases A; D holds B and A',
+    '5.12 s  D releases A; D releases B',
+    '6.00 s  CLOSE pressed: the program ends',
+  ],
   broadcastCutShort: [
     '0.000 s  AUTO pressed: O, T and H start',
     '0.000 s  O, T and H wait for the auto-reset event',
@@ -198,6 +205,16 @@ const QUESTIONS = {
       reasons: ['none: no writer was waiting for the lock.'],
       others: ['R: it is reading already.', 'S: it is reading already.',
         'X: it has just released the lock: its pass is over.'] },
+  ],
+  // W won A and B together: D, waiting for both, could as well have gone first; it takes both as
+  // W lets go of the last of them.
+  deadlockAll: [
+    { answer: ['top'], right: [['top'], ['bottom']], reasons: ['W: A and B were free, so it took them at once.'],
+      choice: 'This time the system chose W; D could as well have gone.' },
+    { answer: ['bottom'], reasons: ['D: it was waiting for B and A, and W has just released the last of them.'],
+      others: ['W: it has just released B and A: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for A and B.'],
+      others: ['W: its pass is over.', 'D: it has just released A and B: its pass is over.'] },
   ],
   broadcastAutoSignal: [
     { answer: ['top'], right: [['top'], ['middle'], ['bottom']],
