@@ -71,6 +71,8 @@ TEST(Challenges, EachKindHoldsOnlyWhereItsGoalIsReached) {
     ringW.inRing = ringD.inRing = true;
     WriterSeen orderedW = ringW, orderedD = ringD;
     orderedW.button = orderedD.button = "ORDERED";
+    WriterSeen allW = ringW, allD = ringD;
+    allW.button = allD.button = "ALL";
     const Case cases[] = {
         {"Mutex", "mutex-unlock-alternate",
          Seen({Writer('W', "UNLOCK", "top", 9), Writer('D', "UNLOCK", "bottom", 10)},
@@ -131,6 +133,13 @@ TEST(Challenges, EachKindHoldsOnlyWhereItsGoalIsReached) {
         {"Deadlock", "deadlock-crossed-through",
          Seen({Writer('W', "CROSSED", "top", 256, 2, 2, false, true),
                Writer('D', "CROSSED", "bottom", 0)}),
+         false},
+        {"Deadlock", "deadlock-all-deadlock", Seen({allW, allD}), true},
+        {"Deadlock", "deadlock-all-deadlock", Seen({ringW, ringD}), false},
+        // After CROSSED's deadlock ALL's writers are blocked too, in no ring of their own.
+        {"Deadlock", "deadlock-all-deadlock",
+         Seen({ringW, ringD, Later(Writer('W', "ALL", "top", 0, 1, 0, true)),
+               Later(Writer('D', "ALL", "bottom", 0, 1, 0, true))}),
          false},
         {"Broadcast", "broadcast-auto-two-signals-one",
          Seen({Writer('O', "AUTO", "top", 0, 0, 0, true), Writer('T', "AUTO", "middle", 0, 1),

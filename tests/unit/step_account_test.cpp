@@ -263,6 +263,60 @@ const AccountCase kCases[] = {
      {kTakeA},
      false,
      "waits for mutex A, held by W #1"},
+    // ALL: a wait for all of both mutexes takes both or none. Refused while W holds A, D takes
+    // neither, and B stays free.
+    {"AWaitForAllTakesNoneWhenOneIsHeld",
+     [](Account& a) {
+         TwoMutexes(a);
+         a.Took(kW, {kTakeA});
+         a.Waits(kD, {kTakeB, kTakeA});
+     },
+     {"mutex A: held by W #1; D #1 waits", "mutex B: free; D #1 waits"},
+     kD,
+     {kTakeB, kTakeA},
+     false,
+     "waits for mutex B and mutex A: mutex A is held by W #1"},
+    {"AWaitForAllTakesBoth",
+     [](Account& a) {
+         TwoMutexes(a);
+         a.Took(kW, {kTakeA, kTakeB});
+         a.Waits(kD, {kTakeB, kTakeA});
+     },
+     {"mutex A: held by W #1; D #1 waits", "mutex B: held by W #1; D #1 waits"},
+     kD,
+     {kTakeB, kTakeA},
+     false,
+     "waits for mutex B and mutex A: mutex B and mutex A are held by W #1"},
+    {"AWaitForAllOnceBothAreGivenBack",
+     [](Account& a) {
+         TwoMutexes(a);
+         a.Took(kW, {kTakeA, kTakeB});
+         a.Released(kW, kB);
+         a.Released(kW, kA);
+     },
+     {"mutex A: free", "mutex B: free"},
+     kD,
+     {kTakeB, kTakeA},
+     true},
+    // Waiting for all, ALL's writers hold nothing: no ring runs through them, and the ring of
+    // CROSSED's writers, whose mutexes they wait for, is told as it is.
+    {"WaitersForAllBesideACrossedRing",
+     [](Account& a) {
+         TwoMutexes(a);
+         a.Took(kW, {kTakeA});
+         a.Took(kD, {kTakeB});
+         a.Waits(kW, {kTakeB});
+         a.Waits(kD, {kTakeA});
+         a.Waits(kR, {kTakeA, kTakeB});
+         a.Waits(kS, {kTakeB, kTakeA});
+     },
+     {"mutex A: held by W #1; D #1, R #1 and S #1 wait",
+      "mutex B: held by D #1; W #1, R #1 and S #1 wait"},
+     kR,
+     {kTakeA, kTakeB},
+     false,
+     "waits for mutex A and mutex B: mutex A is held by W #1 and mutex B is held by D #1",
+     "W #1 holds mutex A and waits for mutex B; D #1 holds mutex B and waits for mutex A"},
 };
 
 class AccountTable : public testing::TestWithParam<AccountCase> {};
@@ -316,6 +370,8 @@ TEST(Account, SaysEachStepInWords) {
     EXPECT_EQ(account.TakeWords({kExclusive}), "take the lock, exclusive");
     EXPECT_EQ(account.ReleaseWords(kLock), "release the lock");
     EXPECT_EQ(account.TakeWords({kTakeA}), "take mutex A");
+    account.Know(kB, ObjectKind::kMutex, "mutex B");
+    EXPECT_EQ(account.TakeWords({kTakeB, kTakeA}), "take mutex B and mutex A");
     EXPECT_EQ(account.ReleaseWords(kA), "release mutex A");
 }
 

@@ -58,8 +58,9 @@ std::string Account::Holders(const Object& object, const Namer& name) const {
     return List(names);
 }
 
-bool Account::Expects(int, const std::vector<Want>& wants, const Namer& name,
+bool Account::Expects(int slot, const std::vector<Want>& wants, const Namer& name,
                       std::string* why) const {
+    if (wants.size() > 1 && Owned(wants)) return ExpectsAll(slot, wants, name, why);
     std::lock_guard lock(m_mutex);
     std::vector<std::string> refusals;
     for (const Want& want : wants) {
@@ -86,6 +87,38 @@ bool Account::Expects(int, const std::vector<Want>& wants, const Namer& name,
     }
     if (why != nullptr) *why = "waits for " + List(refusals);
     return refusals.empty();
+}
+
+bool Account::Owned(const std::vector<Want>& wants) {
+    for (const Want& want : wants) {
+        if (want.kind != ObjectKind::kMutex && want.kind != ObjectKind::kSection) return false;
+    }
+    return true;
+}
+
+// A wait for all of several mutexes takes every one or none: it names them all, then who holds
+// those that are not free ("waits for mutex B and mutex A: mutex A is held by W #1").
+bool Account::ExpectsAll(int, const std::vector<Want>& wants, const Namer& name,
+                         std::string* why) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> all, holders;
+    std::map<std::string, std::vector<std::string>> heldBy;
+    for (const Want& want : wants) {
+        auto found = m_objects.find(want.object);
+        all.push_back(found == m_objects.end() ? "an object" : found->second.name);
+        if (found == m_objects.end() || Free(found->second, want)) continue;
+        std::string holder = Holders(found->second, name);
+        if (heldBy.count(holder) == 0) holders.push_back(holder);
+        heldBy[holder].push_back(found->second.name);
+    }
+    std::vector<std::string> parts;
+    for (const std::string& holder : holders) {
+        const std::vector<std::string>& names = heldBy[holder];
+        parts.push_back(List(names) + (names.size() == 1 ? " is held by " : " are held by ") +
+                        holder);
+    }
+    if (why != nullptr) *why = "waits for " + List(all) + ": " + List(parts);
+    return parts.empty();
 }
 
 Account::Object& Account::Ensure(const Want& want) {
@@ -193,7 +226,7 @@ std::string Account::TakeWords(const std::vector<Want>& wants) const {
         // As the object is known: a stoppable wait does not tell a mutex from an event.
         switch (found == m_objects.end() ? want.kind : found->second.kind) {
             case ObjectKind::kMutex:
-                parts.push_back("take " + name);
+                parts.push_back(parts.empty() ? "take " + name : name);
                 break;
             case ObjectKind::kSection:
                 parts.push_back("enter " + name);

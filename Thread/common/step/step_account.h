@@ -36,7 +36,9 @@ public:
     void KnowIfNew(uint64_t object, ObjectKind kind, std::string name);
     std::string NameOf(uint64_t object) const;
 
-    // Whether slot may take every one of wants at once now; if not, why ("held by W #1").
+    // Whether slot may take every one of wants at once now; if not, why ("held by W #1"; of a
+    // wait for several mutexes, all of them and who holds which: "waits for mutex B and mutex A:
+    // mutex A is held by W #1").
     bool Expects(int slot, const std::vector<Want>& wants, const Namer& name,
                  std::string* why) const;
     void Took(int slot, const std::vector<Want>& wants);
@@ -74,6 +76,11 @@ private:
         std::multiset<int> holders;             // the lock's shared holders, a semaphore's units
     };
     bool Free(const Object& object, const Want& want) const;
+    // Whether every one of wants is a mutex or a critical section, which a thread holds.
+    static bool Owned(const std::vector<Want>& wants);
+    // Expects for a wait for all of several such: it takes every one or none.
+    bool ExpectsAll(int slot, const std::vector<Want>& wants, const Namer& name,
+                    std::string* why) const;
     // The object wanted, known from now on if it was not: free, and named only by its kind.
     // With m_mutex held.
     Object& Ensure(const Want& want);
