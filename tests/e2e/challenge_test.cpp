@@ -247,6 +247,20 @@ std::vector<Try> Tries() {
          {"holds A, waits for B", "holds B, waits for A"},
          {"W #1 ORDERED (top pane): blocked, waits for mutex B, held by D #2",
           "D #2 BACKOFF (bottom pane): blocked, waits for mutex A, held by W #1"}},
+        // ALL: whoever takes both first, the other's wait for both is refused and takes neither.
+        {"DeadlockAllWTakesBothThenDTries",
+         "deadlock-all-deadlock",
+         "press ALL\nstep W#1 2\nstep D#1\nstep D#1\nstep W#1 3\nstep D#1\n",
+         {"WWW", "waits for B and A"},
+         {"D #1 ALL (bottom pane): blocked, waits for mutex B and mutex A: mutex B and mutex A "
+          "are held by W #1"},
+         7},
+        {"DeadlockAllStartsInterleavedDTakesBoth",
+         "deadlock-all-deadlock",
+         "press ALL\nstep W#1\nstep D#1\nstep D#1\nstep W#1\nstep D#1 2\n",
+         {"waits for A and B", "DD"},
+         {"W #1 ALL (top pane): blocked, waits for mutex A and mutex B: mutex A and mutex B are "
+          "held by D #1"}},
         // One SIGNAL before any writer waits: one gets through, the others' waits are refused.
         {"BroadcastAutoSignalBeforeTheWaits",
          "broadcast-auto-one-signal-all",

@@ -45,6 +45,9 @@ const CloseCase kCloseCases[] = {
     {"DeadlockCrossed", "Deadlock", "CROSSED", 1, {0, 1}, Closing::kCloseButton},
     {"DeadlockCrossedEscape", "Deadlock", "CROSSED", 1, {0, 1}, Closing::kEscape},
     {"DeadlockBackoffTwice", "Deadlock", "BACKOFF", 2, {0, 1}, Closing::kCloseButton},
+    {"DeadlockAllTwiceEscape", "Deadlock", "ALL", 2, {0, 1}, Closing::kEscape},
+    // ALL's writers behind CROSSED's deadlock, waiting for both mutexes for ever.
+    {"DeadlockAllAfterCrossed", "Deadlock", "CROSSED", 1, {0, 1}, Closing::kCloseButton, "ALL"},
     {"BroadcastAutoTwoLeftWaiting",
      "Broadcast",
      "AUTO",
@@ -124,6 +127,8 @@ const SteppedCloseCase kSteppedCloseCases[] = {
      Closing::kEscape},
     {"DeadlockInTheDeadlock", "Deadlock",
      "press CROSSED\nstep W#1 2\nstep D#1 2\nstep W#1\nstep D#1\n", Closing::kCloseButton},
+    {"DeadlockAllDWaitsForBoth", "Deadlock", "press ALL\nstep W#1 2\nstep D#1 2\n",
+     Closing::kEscape},
     {"BroadcastAllWaitEscape", "Broadcast",
      "press AUTO\nstep O#1\nstep T#1\nstep H#1\nstep O#1\nstep T#1\nstep H#1\n", Closing::kEscape},
     {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 2\nstep X#1\n",

@@ -1,9 +1,10 @@
-// Deadlock: ORDERED, CROSSED and BACKOFF each start a W writer in the top pane and a D writer in
-// the bottom pane, each of which needs both of the program's mutexes, A and B. Holding its first,
-// a writer says so in its pane ("holds A, waits for B"); holding both, it makes its pass. ORDERED
-// takes them in the same order, so the writers write one after the other; CROSSED in opposite
-// orders, so they deadlock and no letter ever shows; BACKOFF in opposite orders too, but a writer
-// that waits too long for its second gives its first back ("backs off") and tries again.
+// Deadlock: ORDERED, CROSSED, BACKOFF and ALL each start a W writer in the top pane and a D writer
+// in the bottom pane, each of which needs both of the program's mutexes, A and B. Holding its
+// first, a writer says so in its pane ("holds A, waits for B"); holding both, it makes its pass.
+// ORDERED takes them in the same order, so the writers write one after the other; CROSSED in
+// opposite orders, so they deadlock and no letter ever shows; BACKOFF in opposite orders too, but
+// a writer that waits too long for its second gives its first back ("backs off") and tries again;
+// ALL takes both in one wait ("waits for A and B"), so it never holds one while it waits.
 //
 // Readings are ordered by snapshot and, within a snapshot, top pane first: a property may compare
 // a reading only with readings taken after it.
@@ -39,6 +40,9 @@ struct PassCase {
     // What each pane's writer may show before its pass: what it holds and waits for, and, when
     // it backs off, that it does.
     std::set<std::string> saying[2];
+    // Whether the writer that goes first may go on at once, too soon for its saying to be seen:
+    // a wait that takes both mutexes together ends as it begins when both are free.
+    bool firstMayGoAtOnce = false;
 };
 
 void PrintTo(const PassCase& c, std::ostream* out) { *out << c.button; }
@@ -46,6 +50,8 @@ void PrintTo(const PassCase& c, std::ostream* out) { *out << c.button; }
 const PassCase kPassCases[] = {
     {"ORDERED", {{"holds A, waits for B"}, {"holds A, waits for B"}}},
     {"BACKOFF", {{"holds A, waits for B", "backs off"}, {"holds B, waits for A", "backs off"}}},
+    // Each waits for both at once and names them in its own order.
+    {"ALL", {{"waits for A and B"}, {"waits for B and A"}}, true},
 };
 
 class DeadlockPasses : public testing::TestWithParam<PassCase>, protected DemoWatch {
@@ -53,7 +59,8 @@ protected:
     DeadlockPasses() : DemoWatch("Deadlock") {}
 };
 
-// Each writer says what it holds before its pass, and the passes do not overlap: one pane grows
+// Each writer says what it holds or waits for before its pass (the first to go, under ALL, may go
+// on too soon to be seen), and the passes do not overlap: one pane grows
 // its letters from the start of the buffer while the other shows at most what its writer holds
 // or that it backed off; then the other grows its letters over the first's. Whatever the order
 // the writers come in, both panes end full.
@@ -77,9 +84,10 @@ TEST_P(DeadlockPasses, FillOnePaneThenTheOther) {
                 said[pane] |= !text.empty();
                 continue;
             }
-            ASSERT_TRUE(said[pane]) << "pane " << pane << " showed letters before its writer "
-                                    << "said what it holds: \"" << text << "\"";
             if (first < 0) first = pane;
+            ASSERT_TRUE(said[pane] || (c.firstMayGoAtOnce && pane == first))
+                << "pane " << pane << " showed letters before its writer said what it holds: \""
+                << text << "\"";
             char x = kLetter[first], y = kLetter[1 - first];
             size_t k = Front(text);
             std::string expected =
@@ -155,14 +163,38 @@ TEST_F(DeadlockCrossed, NeverShowsALetterAndClosesAtOnce) {
     ExpectEndsAtClose(false);
 }
 
-// The deadlock spreads: A and B stay held, so a later click's writers empty their panes and wait
-// too, for ever. Esc still ends the program.
-TEST_F(DeadlockCrossed, LaterWritersWaitToo) {
+struct LaterCase {
+    const char* button;
+    Snapshot waiting;  // what its writers show while they wait
+    bool escape;       // closed by Esc, else by CLOSE
+};
+
+void PrintTo(const LaterCase& c, std::ostream* out) { *out << c.button; }
+
+const LaterCase kLaterCases[] = {
+    {"ORDERED", {"", ""}, true},
+    // A wait for both never finds A and B free at once.
+    {"ALL", {"waits for A and B", "waits for B and A"}, false},
+};
+
+class DeadlockCrossedThen : public DeadlockCrossed,
+                            public testing::WithParamInterface<LaterCase> {};
+
+// The deadlock spreads: A and B stay held, so a later click's writers wait too, for ever, their
+// panes empty or saying what they wait for. CLOSE and Esc still end the program.
+TEST_P(DeadlockCrossedThen, LaterWritersWaitToo) {
+    const LaterCase& c = GetParam();
     Deadlock();
-    Press("ORDERED");
-    ASSERT_TRUE(Watch([](const Snapshot& s) { return s == Snapshot({"", ""}); }));
-    ASSERT_TRUE(Keeps(kNeverMs, [](const Snapshot& s) { return s == Snapshot({"", ""}); }));
-    ExpectEndsAtClose(true);
+    Press(c.button);
+    auto waiting = [&](const Snapshot& s) { return s == c.waiting; };
+    ASSERT_TRUE(Watch(waiting));
+    ASSERT_TRUE(Keeps(kNeverMs, waiting));
+    ExpectEndsAtClose(c.escape);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DeadlockCrossedThen, testing::ValuesIn(kLaterCases),
+                         [](const testing::TestParamInfo<LaterCase>& info) {
+                             return std::string(info.param.button);
+                         });
 
 }  // namespace

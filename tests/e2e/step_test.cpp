@@ -152,6 +152,24 @@ const StepCase kCases[] = {
      {"backs off", "DDDDD"},
      {"W #1 BACKOFF (top pane): blocked, waits for mutex A, held by D #1"},
      "Your turn"},
+    // W takes both mutexes in one step; D's wait for both is refused, and it takes neither.
+    {"DeadlockAllDWaitsForBoth",
+     "Deadlock",
+     "press ALL\nstep W#1 2\nstep W#1 5\nstep D#1\nstep D#1\n",
+     {"WWWWW", "waits for B and A"},
+     {"D #1 ALL (bottom pane): blocked, waits for mutex B and mutex A: mutex B and mutex A are "
+      "held by W #1"},
+     "Your turn"},
+    // Behind CROSSED's deadlock ALL's writers wait too, holding nothing: the ring is CROSSED's.
+    {"DeadlockAllBehindTheDeadlock",
+     "Deadlock",
+     "press CROSSED\nstep W#1 2\nstep D#1 2\nstep W#1\nstep D#1\n"
+     "press ALL\nstep W#2 2\nstep D#2 2\n",
+     {"waits for A and B", "waits for B and A"},
+     {"W #2 ALL (top pane): blocked, waits for mutex A and mutex B: mutex A is held by W #1 and "
+      "mutex B is held by D #1"},
+     "No thread can go on: W #1 holds mutex A and waits for mutex B; D #1 holds mutex B and "
+     "waits for mutex A. This is a deadlock."},
     // Two SIGNALs before any writer took the event count once: one writer gets through.
     {"BroadcastAutoTwoSignalsOneThrough",
      "Broadcast",
