@@ -1,9 +1,11 @@
 // The waits that may last for ever by design, run on threads of their own: the stoppable wait
 // itself, Deadlock's steps (crossed writers deadlock until the stop request, which ends every wait
-// and leaves both mutexes free; writers that back off both get through), and Broadcast's wait for
-// an event that no SIGNAL sets. Each test runs in a process of its own, so each has its own stop.
+// and leaves both mutexes free; writers that back off, or take both at once, both get through),
+// and Broadcast's wait for an event that no SIGNAL sets. Each test runs in a process of its own, so
+// each has its own stop.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "../../Thread/Broadcast/broadcast_steps.h"
@@ -130,6 +132,65 @@ TEST_F(TwoWriters, BackingOffInTheCrossedOrderBothGetThrough) {
     ASSERT_TRUE(AllEnd(m_threads, kEndsWithinMs))
         << "the writers that back off did not get through";
     EXPECT_TRUE(BothFree());
+}
+
+// ALL's writers, in the crossed order, each take both mutexes in one wait: both get through, one
+// pass at a time.
+TEST_F(TwoWriters, TakingBothAtOnceInTheCrossedOrderBothGetThroughInTurn) {
+    BothAtOnce w(&g_noPane, A(), B()), d(&g_noPane, B(), A());
+    std::atomic<int> writing{0}, mostAtOnce{0};
+    auto pass = [&](BothAtOnce& steps) {
+        steps.Before();
+        int now = ++writing;
+        if (now > mostAtOnce) mostAtOnce = now;
+        PauseUnlessStopped(100);
+        --writing;
+        steps.After();
+    };
+    auto runW = [&] { pass(w); };
+    auto runD = [&] { pass(d); };
+    m_threads.all = {Start(&runW), Start(&runD)};
+    ASSERT_TRUE(AllEnd(m_threads, kEndsWithinMs)) << "the writers did not get through";
+    EXPECT_EQ(mostAtOnce.load(), 1);
+    EXPECT_TRUE(BothFree());
+}
+
+// A wait for both while another thread holds one takes neither, and ends at the stop request;
+// from then on it takes none, even when both are free.
+TEST_F(TwoWriters, AWaitForBothTakesNeitherUntilTheStopRequest) {
+    HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    NamedMutex a = A(), b = B();
+    auto holdA = [&] {
+        ::WaitForSingleObject(a.handle, INFINITE);
+        ::WaitForSingleObject(release, INFINITE);
+        ::ReleaseMutex(a.handle);
+    };
+    Handles holder;
+    holder.all.push_back(Start(&holdA));
+    while (::WaitForSingleObject(a.handle, 0) == WAIT_OBJECT_0) {  // until the holder has A
+        ::ReleaseMutex(a.handle);
+        ::Sleep(1);
+    }
+    BothAtOnce waiter(&g_noPane, a, b);
+    auto wait = [&] {
+        waiter.Before();
+        waiter.After();
+    };
+    m_threads.all.push_back(Start(&wait));
+    EXPECT_FALSE(AllEnd(m_threads, kStillWaitingMs)) << "the wait for both ended with A held";
+    ASSERT_EQ(::WaitForSingleObject(b.handle, 0), DWORD(WAIT_OBJECT_0)) << "the wait took B";
+    ::ReleaseMutex(b.handle);
+    StopStoppableWaits();
+    ASSERT_TRUE(AllEnd(m_threads, kEndsWithinMs)) << "the wait did not end at the stop request";
+    ::SetEvent(release);
+    ASSERT_TRUE(AllEnd(holder, kEndsWithinMs));
+    EXPECT_TRUE(BothFree());
+    const HANDLE both[2] = {a.handle, b.handle};
+    const char* names[2] = {"mutex A", "mutex B"};
+    EXPECT_EQ(WaitForAllUnlessStopped(2, both, 50, "mutex A and mutex B", names),
+              WaitResult::kStopped);
+    EXPECT_TRUE(BothFree());
+    ::CloseHandle(release);
 }
 
 TEST(WaitForRunEventStep, EndsAtTheStopRequestWhenNoSignalComes) {
