@@ -178,7 +178,7 @@ export const deadlockAll = makeRun({
       releases: [{ t: allWEnd - 10, object: 1 }, { t: allWEnd - 5, object: 0 }] },
     { letter: 'D', pane: 'bottom', press: 1, start: 200, firstStore: allDFirst, end: allDFirst + PASS,
       message: { t: 205, text: 'waits for B and A' },
-      waits: [{ begin: 210, end: allWEnd - 2, objects: [1, 0], what: 'B and A' }],
+      waits: [{ begin: 210, end: allWEnd - 2, objects: [1, 0], what: 'B and A', by: [[0, 0], [0, 1]] }],
       releases: [{ t: allDFirst + PASS - 10, object: 0 }, { t: allDFirst + PASS - 5, object: 1 }] },
   ],
   close: ms(6000),
