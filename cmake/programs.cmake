@@ -117,9 +117,9 @@ function(programs_code out where)
         programs_keys(keys "${at}" "text;step;ms;again" ${ARGN} ${l})
         programs_get(text STRING "${at}: text" ${ARGN} ${l} text)
         programs_get(step STRING "${at}: step" ${ARGN} ${l} step)
-        if(NOT step MATCHES "^(start|wait|letter|read|release|timeout|pause)$")
-            programs_fail("${at}"
-                "\"${step}\" is not start, wait, letter, read, release, timeout or pause")
+        if(NOT step MATCHES "^(start|wait|letter|read|release|timeout|pause|length|append)$")
+            programs_fail("${at}" "\"${step}\" is not start, wait, letter, read, release, \
+timeout, pause, length or append")
         endif()
         if(step STREQUAL "start")
             if(started)

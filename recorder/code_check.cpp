@@ -103,6 +103,10 @@ void Enter(const std::vector<CodeLine>& code, int line, int pausedMs, bool after
     if (c.step == "pause") {
         Enter(code, line + 1, pausedMs + c.ms, afterTimeout, depth + 1, out);
         if (c.again >= 0) Enter(code, c.again, pausedMs + c.ms, afterTimeout, depth + 1, out);
+    } else if (c.step == "append") {
+        // An appender that finds the text full stores nothing and stops.
+        if (!afterTimeout) out->push_back({line, pausedMs});
+        Enter(code, line + 1, pausedMs, afterTimeout, depth + 1, out);
     } else if (c.step == "timeout") {
         if (afterTimeout) {
             out->push_back({line, pausedMs});
@@ -135,11 +139,14 @@ bool Fits(const std::vector<CodeLine>& code, int line, const Token& token) {
         case Kind::kWait:
             return step == "wait";
         case Kind::kStore:
-            return step == "letter" && token.cell == 0;
+            // An appender stores once round its loop, in the cell its length step found.
+            return (step == "letter" && token.cell == 0) || step == "append";
         case Kind::kRead:
             return step == "read" && token.inOrder;
         case Kind::kRelease:
             return step == "release" || step == "timeout";
+        case Kind::kLength:
+            return step == "length";
         case Kind::kRetry:
         case Kind::kEnd:
             return false;
@@ -179,6 +186,8 @@ std::string Describe(const Token& token, double originMs) {
             return "a retry" + at;
         case Kind::kEnd:
             return "its end" + at;
+        case Kind::kLength:
+            return "a length found" + at;
     }
     return "a step" + at;
 }

@@ -100,6 +100,9 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
             }
             writer.waits.push_back(replayed);
         }
+        for (const LoggedLength& length : logged.lengths) {
+            writer.lengths.push_back({clock.Us(length.ms), length.length, length.claimed});
+        }
         for (const LoggedStore& store : logged.stores) {
             writer.stores.push_back({clock.Us(store.ms), store.cell});
         }

@@ -88,6 +88,18 @@ std::string WriterJson(const ReplayWriter& writer) {
         }
         reads = ",\"reads\":" + cells.Json();
     }
+    std::string lengths;  // an appender's only
+    if (!writer.lengths.empty()) {
+        List found;
+        at = start;
+        for (const ReplayLength& length : writer.lengths) {
+            found.Add(length.us - at);
+            found.Add(length.length);
+            found.Add(length.claimed ? 1 : 0);
+            at = length.us;
+        }
+        lengths = ",\"lengths\":" + found.Json();
+    }
     return "{\"letter\":" + JsonQuoted(std::string(1, writer.letter)) +
            ",\"pane\":" + JsonQuoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
            ",\"tid\":" + std::to_string(writer.threadId) + ",\"start\":" + std::to_string(start) +
@@ -95,7 +107,7 @@ std::string WriterJson(const ReplayWriter& writer) {
            ",\"displays\":" + displays.Json() + ",\"messages\":" + messages.Json() +
            ",\"releases\":" + releases.Json() +
            ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + reads +
-           (writer.leftWaiting ? ",\"left\":1" : "") + "}";
+           lengths + (writer.leftWaiting ? ",\"left\":1" : "") + "}";
 }
 
 // Every '<' as \u003c: in JSON it can only stand inside a string, where both mean the same.

@@ -51,6 +51,13 @@ struct ReplayCellRead {
     char letter;
 };
 
+// An appender found its cell: the shared length as it read it, or claimed it by an increment.
+struct ReplayLength {
+    std::int64_t us;
+    int length;
+    bool claimed;
+};
+
 struct ReplayDisplay {
     std::int64_t beginUs;
     std::int64_t endUs;  // when the pane had the text
@@ -85,6 +92,7 @@ struct ReplayWriter {
     std::int64_t endUs = -1;  // -1: it had not ended at the close
     bool reader = false;
     std::vector<ReplayCellRead> reads;  // a reader's, in the order read
+    std::vector<ReplayLength> lengths;  // an appender's, one for each letter
     bool leftWaiting = false;  // a scheduled run's: ready or blocked once the schedule ended
 };
 

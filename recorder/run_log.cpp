@@ -295,6 +295,13 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
             case Kind::kFault:
                 run.faults.push_back({e.ms, e.text});
                 break;
+            case Kind::kLength:
+                if (writer) {
+                    writer->steps.push_back(
+                        {LoggedStep::Kind::kLength, e.ms, int(writer->lengths.size())});
+                    writer->lengths.push_back({e.ms, int(e.value), e.extra == 1});
+                }
+                break;
             case Kind::kText:
                 break;
         }

@@ -66,6 +66,13 @@ struct LoggedRead {
     std::vector<LoggedCellRead> cells;  // in the order read
 };
 
+// An appender found its cell: the shared length as it found it.
+struct LoggedLength {
+    double ms;     // just after the read or the increment
+    int length;    // the cell it will store into
+    bool claimed;  // by an atomic increment, not a plain read
+};
+
 struct LoggedStore {
     double ms;  // just before the store
     int cell;   // 0..255
@@ -84,11 +91,11 @@ struct LoggedDisplay {
 // One step of a writer, as its thread logged it: an entry of the writer's lists above (or of the
 // run's releases), in the order the thread took them.
 struct LoggedStep {
-    enum class Kind { kBegin, kWait, kStore, kRead, kRelease, kRetry, kEnd };
+    enum class Kind { kBegin, kWait, kStore, kRead, kRelease, kRetry, kEnd, kLength };
     Kind kind;
     double ms;       // when it was logged: a wait's or a reading's beginning
     int index = -1;  // kWait: of its waits; kStore: its stores; kRead: its reads; kRelease:
-                     // RunLog::releases
+                     // RunLog::releases; kLength: its lengths
 };
 
 // One writer thread, from its start by a click to its end.
@@ -106,8 +113,10 @@ struct LoggedWriter {
     std::vector<LoggedWait> waits;  // in order
     std::vector<LoggedRead> reads;
     std::vector<LoggedStore> stores;
+    std::vector<LoggedLength> lengths;  // an appender's, one for each letter
     std::vector<LoggedDisplay> displays;
-    // Its begin, waits, stores, readings, releases, retries after a wait that timed out, and end,
+    // Its begin, waits, stores, readings, releases, retries after a wait that timed out, lengths
+    // found, and end,
     // in its own order, which their times alone do not tell where two share a tick.
     std::vector<LoggedStep> steps;
 

@@ -110,6 +110,11 @@ inline void CellRead(int cell, char letter) {
 inline void ReadingEnds() {
     if (g_log) Log(Kind::kReadEnd);
 }
+// An appender's thread, just after it found its cell: the length as read, or as it was before
+// the increment that claimed the cell.
+inline void LengthRead(int length, bool claimed) {
+    if (g_log) Log(Kind::kLength, 0, uint32_t(length), nullptr, claimed ? 1 : 0);
+}
 
 // Step mode. The user-interface thread: a choice, as its schedule line; every scheduled thread
 // waits for the learner (playedOut: a schedule from a file has no line left).

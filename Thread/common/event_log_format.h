@@ -64,6 +64,8 @@ enum class Kind : uint8_t {
               // expected; text: what each said
     kChallenge,  // user-interface thread: a challenge of the program's table is reached; text:
                  // its id
+    kLength,     // an appender found its cell: value: the shared length as it found it (the cell);
+                 // extra: 1 when it claimed the cell with an atomic increment, 0 when it read it
 };
 
 constexpr char kMagic[8] = {'T', 'H', 'R', 'D', 'E', 'V', 'T', '1'};

@@ -36,6 +36,12 @@ function decodeWriter(raw, presses, paneIndex) {
     cell += raw.reads[i + 1];
     reads.push({ t, cell, letter: raw.reads[i + 2] });
   }
+  // An appender's: the length it found for each letter, as read or claimed by an increment.
+  const lengths = [];
+  for (let i = 0, t = start; raw.lengths && i < raw.lengths.length; i += 3) {
+    t += raw.lengths[i];
+    lengths.push({ t, length: raw.lengths[i + 1], claimed: raw.lengths[i + 2] === 1 });
+  }
   const waits = raw.waits.map(([begin, lasted, timedOut, objects, what, handedBy]) => ({
     begin: start + begin,
     end: lasted < 0 ? null : start + begin + lasted,
@@ -59,6 +65,7 @@ function decodeWriter(raw, presses, paneIndex) {
     releases,
     reader,
     reads,
+    lengths,
     end: raw.end < 0 ? null : start + raw.end,
     left: raw.left === 1, // a scheduled run left it ready or blocked
     // The pass: from its first letter stored (a reader's first cell read) to its last display

@@ -9,6 +9,7 @@ import { list, verb, release, seconds } from './grammar.js';
 import { waitWords } from './run.js';
 import { CELLS } from './panes.js';
 import { choiceFacts } from './schedule.js';
+import { appendFacts } from './appends.js';
 
 // Happenings closer than this are one moment (half a letter's pause).
 export const MOMENT_US = 5000;
@@ -54,6 +55,7 @@ function facts(run) {
   }
   for (const fact of deadlocks(run)) add(fact);
   for (const fact of choiceFacts(run)) add(fact);
+  for (const fact of appendFacts(run)) add(fact);
   const stuck = livelock(run);
   if (stuck) add(stuck);
   if (run.close !== null) {
@@ -225,7 +227,8 @@ function clauseText(clause, previous) {
       const after = counts.every((c) => c === counts[0]) ? `${counts[0]} ${noun}${n > 1 ? ' each' : ''}` : `${list(counts.map(String))} ${noun}`;
       return `${who} ${verb('be', n)} stopped by CLOSE after ${after}`;
     }
-    case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': return clause.text;
+    case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': case 'length': case 'lost':
+      return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
       return `CLOSE pressed: the program ends${waiting}`;

@@ -115,3 +115,21 @@ export const BROADCAST = {
   see: '',
   gallery: ['AUTO', '+0.5s', 'SIGNAL'],
 };
+
+// A program whose two writers append to one text: PLAIN reads its length, INTERLOCKED claims a
+// cell by an atomic increment.
+export const APPEND = {
+  name: 'Append',
+  object: 'a lost update',
+  background: '',
+  panes: MUTEX.panes,
+  buttons: [
+    { caption: 'PLAIN', control: 1000, choice: false, rules: {}, writers: mutexWaits(''),
+      look: 'The text grows by about one letter for every two stored.' },
+    { caption: 'INTERLOCKED', control: 1001, choice: false, rules: {}, writers: mutexWaits(''),
+      look: 'The text ends with all 256 letters.' },
+    { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],
+  demo: 'PLAIN',
+  see: '',
+  gallery: ['PLAIN'],
+};

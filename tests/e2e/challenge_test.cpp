@@ -309,6 +309,22 @@ std::vector<Try> Tries() {
           "S #1 SHARED (middle pane): blocked, waits for the lock, held exclusive by X #1"}},
     };
     tries.insert(tries.end(), others.begin(), others.end());
+    // INTERLOCKED: both claim a cell before either stores, in either order, then run to the end.
+    const std::string line = "\r\nthe text has 256 letters of 256 appended: 0 lost";
+    const std::string wd = "WD" + Repeat('W', 127), dw = "DW" + Repeat('D', 127);
+    const std::vector<Try> appends = {
+        {"AppendInterlockedBothClaimBeforeEitherStores",
+         "append-interlocked-lose-one",
+         "press INTERLOCKED\nstep W#1 2\nstep D#1 2\nstep W#1\nstep D#1\nrun W#1\nrun D#1\n",
+         {wd, wd + Repeat('D', 127) + line},
+         {"W #1 INTERLOCKED (top pane): done", "D #1 INTERLOCKED (bottom pane): done"}},
+        {"AppendInterlockedDClaimsFirstWStoresFirst",
+         "append-interlocked-lose-one",
+         "press INTERLOCKED\nstep D#1 2\nstep W#1 2\nstep W#1\nstep D#1\nrun D#1\nrun W#1\n",
+         {dw + Repeat('W', 127) + line, dw},
+         {"W #1 INTERLOCKED (top pane): done", "D #1 INTERLOCKED (bottom pane): done"}},
+    };
+    tries.insert(tries.end(), appends.begin(), appends.end());
     return tries;
 }
 

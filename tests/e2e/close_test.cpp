@@ -60,6 +60,8 @@ const CloseCase kCloseCases[] = {
     {"ReadWriteExclusiveEscape", "ReadWrite", "EXCLUSIVE", 2, {0, 1, 2}, Closing::kEscape},
     // The writer still in its half second before it asks for the lock.
     {"ReadWriteBeforeTheWriterAsks", "ReadWrite", "NONE", 1, {}, Closing::kCloseButton},
+    {"AppendPlainTwice", "Append", "PLAIN", 2, {0, 1}, Closing::kCloseButton},
+    {"AppendLockedEscape", "Append", "LOCKED", 5, {0, 1}, Closing::kEscape},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
@@ -132,6 +134,8 @@ const SteppedCloseCase kSteppedCloseCases[] = {
     {"BroadcastAllWaitEscape", "Broadcast",
      "press AUTO\nstep O#1\nstep T#1\nstep H#1\nstep O#1\nstep T#1\nstep H#1\n", Closing::kEscape},
     {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 2\nstep X#1\n",
+     Closing::kCloseButton},
+    {"AppendLockedDBlocked", "Append", "press LOCKED\nstep W#1 3\nstep D#1\nstep D#1\n",
      Closing::kCloseButton},
     {"MutexHeldEscapeInScheduler", "Mutex", "press LOCK\nstep W#1 3\n", Closing::kEscape, false,
      true},

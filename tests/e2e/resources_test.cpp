@@ -410,6 +410,28 @@ const Program kPrograms[] = {
         .versionLanguage = 0x0409,
         .versionCodePage = 1252,
     },
+    {
+        .name = "Append",
+        .dialogLanguage = kEnglishUs,
+        .caption = "Append",
+        .description = "How two writer threads lose letters when an append is a read and a write",
+        .cx = 320,
+        .cy = 121,
+        .pointSize = 8,
+        .controls =
+            {
+                Pane(1005, 7, 7, 306, 39),
+                Pane(1006, 7, 53, 306, 39),
+                Button(1000, "PLAIN", 7, 100, 50, 14),
+                Button(1001, "INTERLOCKED", 71, 100, 50, 14),
+                Button(1002, "LOCKED", 135, 100, 50, 14),
+                Button(1003, "REFRESH", 199, 100, 50, 14),
+                Button(1004, "CLOSE", 263, 100, 50, 14),
+            },
+        .iconLanguage = kChinesePrc,
+        .versionLanguage = 0x0409,
+        .versionCodePage = 1252,
+    },
 };
 
 // The nine images of IDI_APP, the same in every program, in group order.

@@ -210,6 +210,29 @@ const StepCase kCases[] = {
      {"...", "", ""},
      {"S #1 EXCLUSIVE (middle pane): blocked, waits for the lock, held exclusive by R #1"},
      "Your turn"},
+    // Both read the length 0 before either stores: D's letter overwrites W's in cell 0.
+    {"AppendPlainBothReadTheSameLength",
+     "Append",
+     "press PLAIN\nstep W#1 2\nstep D#1 2\nstep W#1\nstep D#1\n",
+     {"W", "D"},
+     {"W #1 PLAIN (top pane): ready, next: read the length",
+      "D #1 PLAIN (bottom pane): ready, next: read the length"},
+     "Your turn"},
+    // D claims cell 1 and stores first: the text up to its first empty cell is empty until W
+    // stores cell 0.
+    {"AppendInterlockedEachClaimsACellOfItsOwn",
+     "Append",
+     "press INTERLOCKED\nstep W#1 2\nstep D#1 2\nstep D#1\nstep W#1\n",
+     {"WD", ""},
+     {"W #1 INTERLOCKED (top pane): ready, next: claim a cell: increment the length"},
+     "Your turn"},
+    {"AppendLockedDWaitsForTheSection",
+     "Append",
+     "press LOCKED\nstep W#1 3\nstep D#1\nstep D#1\n",
+     {"", ""},
+     {"W #1 LOCKED (top pane): ready, next: store W in cell 0",
+      "D #1 LOCKED (bottom pane): blocked, waits for the critical section, held by W #1"},
+     "Your turn"},
 };
 
 TEST(StepCases, CoverEveryButtonThatStartsThreads) {
@@ -349,6 +372,22 @@ const GalleryCase kGallery[] = {
          return s == Snapshot{Repeat('.', kCells), Repeat('.', kCells), Repeat('X', kCells)};
      },
      kFree},
+    // W appends all its letters, then D all of its: none lost, and D, last, says so.
+    {"Append", "append-plain-lose-none.schedule",
+     [](const Snapshot& s) {
+         const std::string text = Repeat('W', 128) + Repeat('D', 128);
+         return s == Snapshot{Repeat('W', 128),
+                              text + "\r\nthe text has 256 letters of 256 appended: 0 lost"};
+     },
+     "Your turn"},
+    // D's first letter overwrites W's in cell 0; then each appends the rest of its letters.
+    {"Append", "append-plain-lose-one.schedule",
+     [](const Snapshot& s) {
+         const std::string wEnd = "D" + Repeat('W', 127);
+         return s == Snapshot{wEnd, wEnd + Repeat('D', 127) +
+                                        "\r\nthe text has 255 letters of 256 appended: 1 lost"};
+     },
+     "Your turn"},
 };
 
 TEST(GalleryCases, CoverEveryProgramAndEveryScheduleFile) {

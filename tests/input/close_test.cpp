@@ -38,6 +38,7 @@ const CloseCase kCloseCases[] = {
     {"Deadlock", "BACKOFF", 50, {0, 1}},               // 100 writers, backing off
     {"Broadcast", "MANUAL", 33, {0, 1, 2}, "SIGNAL"},  // 99 writers
     {"ReadWrite", "NONE", 33, {0, 1, 2}},              // 66 readers, 33 writers in turn
+    {"Append", "LOCKED", 50, {0, 1}},                  // 100 writers, one letter each in turn
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};

@@ -11,11 +11,14 @@ bool Fits(const programs::CodeLine& line, const Step& next) {
             // A wait on no object (X's start) is a pause in the code.
             return next.pause ? line.step == "pause" : line.step == "wait";
         case StepKind::kLetter:
-            return line.step == "letter";
+            // An appender's store is one a time round its loop.
+            return line.step == "letter" || line.step == "append";
         case StepKind::kRead:
             return line.step == "read";
         case StepKind::kRelease:
             return line.step == "release" || line.step == "timeout";
+        case StepKind::kLength:
+            return line.step == "length";
     }
     return false;
 }
@@ -74,6 +77,9 @@ int NextLine(const std::vector<programs::CodeLine>& code, const std::string& his
                 break;
             case 'R':
                 take(StepKind::kRelease);
+                break;
+            case 'n':
+                take(StepKind::kLength);
                 break;
         }
     }

@@ -707,7 +707,7 @@ void Scheduler::CheckChallenges() {
     }
     run.presses = m_presses;
     for (const programs::Pane& pane : m_facts->panes) {
-        char text[300] = "";
+        char text[512] = "";  // a full text with a line of its own below
         ::GetDlgItemTextA(m_dialog, pane.control, text, sizeof text);
         run.panes.emplace_back(pane.place, text);
     }

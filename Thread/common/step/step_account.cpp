@@ -296,7 +296,21 @@ std::vector<std::string> Account::Describe(const Namer& name) const {
             line += "; " + List(waiters) + (waiters.size() == 1 ? " waits" : " wait");
         lines.push_back(line);
     }
+    for (const auto& [valueName, value] : m_values) {
+        lines.push_back(valueName + ": " + std::to_string(value));
+    }
     return lines;
+}
+
+void Account::SetValue(const std::string& name, long value) {
+    std::lock_guard lock(m_mutex);
+    for (auto& [known, now] : m_values) {
+        if (known == name) {
+            now = value;
+            return;
+        }
+    }
+    m_values.emplace_back(name, value);
 }
 
 std::string Account::WaitWords(int slot, const Namer& name) const {

@@ -57,7 +57,12 @@ public:
     std::string TakeWords(const std::vector<Want>& wants) const;
     std::string ReleaseWords(uint64_t object) const;
 
-    // Each object and its state: "the mutex: held by W #1; D #1 waits".
+    // A shared value that the threads read and set without a guard ("the length"), shown with
+    // the objects as it is now.
+    void SetValue(const std::string& name, long value);
+
+    // Each object and its state: "the mutex: held by W #1; D #1 waits"; then each value: "the
+    // length: 17".
     std::vector<std::string> Describe(const Namer& name) const;
     // The threads that hold what each other waits for, in a ring, as words; empty when none.
     std::string Ring(const Namer& name) const;
@@ -96,6 +101,7 @@ private:
     std::vector<uint64_t> m_order;  // as first known
     std::map<int, std::vector<Want>> m_waiting;
     std::set<int> m_timed;  // of the waiting, those whose wait may give up
+    std::vector<std::pair<std::string, long>> m_values;  // as first set
 };
 
 }  // namespace stepping

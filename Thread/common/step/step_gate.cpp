@@ -36,6 +36,9 @@ void Gate::Count(Slot& slot) {
             ++slot.view.releases;
             taken = 'R';
             break;
+        case StepKind::kLength:
+            taken = 'n';
+            break;
         case StepKind::kStart:
             break;
     }

@@ -16,7 +16,7 @@
 
 namespace stepping {
 
-enum class StepKind { kStart, kWait, kLetter, kRead, kRelease };
+enum class StepKind { kStart, kWait, kLetter, kRead, kRelease, kLength };
 
 // What a thread does when it is let go next.
 struct Step {
@@ -54,7 +54,7 @@ struct ThreadView {
     std::string why;  // blocked: what refused it
     int taken = 0;    // steps taken so far
     // The steps taken, in order, a letter each: s start, w wait, t a wait let time out,
-    // p a wait on nothing (a pause), l letter, r read, R release.
+    // p a wait on nothing (a pause), l letter, r read, R release, n an appender's length found.
     std::string history;
     int stores = 0, reads = 0, waits = 0, releases = 0;  // of each kind; a wait let time out is
                                                          // no wait taken

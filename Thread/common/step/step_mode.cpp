@@ -140,6 +140,17 @@ void StopBeforeCell(bool read, int cell) {
     g_mode->gate.Stop(slot, 0, step);
 }
 
+void StopBeforeLength(bool claims) {
+    int slot = SlotOfCallingThread();
+    if (slot < 0) return;
+    stepping::Step step;
+    step.kind = stepping::StepKind::kLength;
+    step.words = claims ? "claim a cell: increment the length" : "read the length";
+    g_mode->gate.Stop(slot, 0, step);
+}
+
+void KnowValue(const char* name, long value) { g_mode->account.SetValue(name, value); }
+
 void NameThread(char letter) {
     if (g_mode == nullptr) return;
     int slot = SlotOfCallingThread();

@@ -43,6 +43,17 @@ inline void BeforeStart(char letter) {
 inline void BeforeCell(bool read, int cell) {
     if (g_mode) StopBeforeCell(read, cell);
 }
+// An appender's thread: stops before it finds its cell, by reading the shared length or, when it
+// claims, incrementing it.
+void StopBeforeLength(bool claims);
+inline void BeforeLength(bool claims) {
+    if (g_mode) StopBeforeLength(claims);
+}
+// A shared value that threads read and set without a guard, as it is now. Any thread.
+void KnowValue(const char* name, long value);
+inline void ShowValue(const char* name, long value) {
+    if (g_mode) KnowValue(name, value);
+}
 // Whether pauses between letters are skipped (a run played again for undo).
 bool QuickPlayback();
 inline bool SkipsPauses() { return g_mode && QuickPlayback(); }
