@@ -95,6 +95,25 @@ bool WriteFile(const std::string& path, const std::string& content) {
     return static_cast<bool>(out.flush());
 }
 
+// A pane's text as one field of the samples' table: a line break (a writer's line below its
+// text), a tab and a backslash escaped as \r, \n, \t and \\.
+std::string TsvField(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    return out;
+}
+
 // A header line naming the panes, then one line per sample: ms since the first press, then each
 // pane's text (top pane first).
 std::string SamplesTsv(const std::vector<Sample>& samples, double originMs, int paneCount) {
@@ -108,7 +127,7 @@ std::string SamplesTsv(const std::vector<Sample>& samples, double originMs, int 
     for (const Sample& sample : samples) {
         std::snprintf(ms, sizeof ms, "%.3f", sample.ms - originMs);
         out += ms;
-        for (const std::string& text : sample.panes) out += '\t' + text;
+        for (const std::string& text : sample.panes) out += '\t' + TsvField(text);
         out += '\n';
     }
     return out;

@@ -22,7 +22,9 @@ import { paneHistories, textAt, CELLS } from '../src/panes.js';
 
 const folders = (process.env.REPLAY_RECORDINGS || '').split(':').filter(Boolean);
 
-// samples.tsv: a header naming the panes, then per sample its ms and each pane's text.
+// samples.tsv: a header naming the panes, then per sample its ms and each pane's text, with \r,
+// \n, \t and \\ escaped.
+const unescape = (field) => field.replace(/\\(.)/g, (_, c) => ({ r: '\r', n: '\n', t: '\t' })[c] ?? c);
 function readSamples(folder) {
   const [header, ...rows] = readFileSync(join(folder, 'samples.tsv'), 'utf8').split('\n').filter(Boolean);
   const places = header.split('\t').slice(1);
@@ -30,7 +32,7 @@ function readSamples(folder) {
     places,
     samples: rows.map((row) => {
       const [ms, ...texts] = row.split('\t');
-      return { t: Math.round(Number(ms) * 1000), texts: places.map((_, i) => texts[i] ?? '') };
+      return { t: Math.round(Number(ms) * 1000), texts: places.map((_, i) => unescape(texts[i] ?? '')) };
     }),
   };
 }

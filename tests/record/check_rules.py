@@ -4,11 +4,11 @@ what the program guarantees for every run of its presses (its row of the program
 Thread/programs.json), however the threads are scheduled:
 
   - every press of a button that starts writers has all of them, in their panes, each with one
-    pass (256 letters, or a reader's reading) lasting at least its 255 pauses, unless the press
-    may never end (endless: the recording stopped at its last step), or follows one that may; in
-    a run that the recorder cut (--cut: its writers got nowhere for a while), none of them has a
-    pass, and the waits of some timed out after the last press (a livelock), or some never
-    returned (a deadlock);
+    pass (256 letters, or a reader's reading; an appender's 128 letters, fewer once the text is
+    full) lasting at least its pauses between them, unless the press may never end (endless: the
+    recording stopped at its last step), or follows one that may; in a run that the recorder cut
+    (--cut: its writers got nowhere for a while), none of them has a pass, and the waits of some
+    timed out after the last press (a livelock), or some never returned (a deadlock);
   - a writer whose role waits for something has a waiting slice, for what the table says; one
     that waits for nothing has none;
   - at most at_once of a press's writers write at once (of every press of the button, when the
@@ -18,8 +18,9 @@ Thread/programs.json), however the threads are scheduled:
   - where a press creates what its writers wait on (own_objects), they wait only for their own
     press's objects, and no writer releases another press's: each click's semaphore or events
     reach exactly that click's writers;
-  - every hand-over ends where a slice (the letters, a reading, the next wait) begins (in a cut
-    run, but one after the writer's last slice, whose next the cut forestalled).
+  - every hand-over ends where a slice (the letters, a reading, the next wait) begins, or where
+    the waiting it ended ends, when no slice begins after it (in a cut run, but one after the
+    writer's last slice, whose next the cut forestalled).
 
 The trace's own rules (nesting, flows) are trace_rules.py's. Exit code 1 with what failed."""
 import json
@@ -27,6 +28,7 @@ import re
 import sys
 
 PAUSE_MS = 10
+APPENDS = 128  # an appender's letters, one round its loop each (an "append" line of its code)
 
 # What each press guarantees, from the program table: its writers (letter, pane, what it waits
 # for in words, "" for nothing) and its rules.
@@ -36,6 +38,13 @@ def press_facts(table, program):
     return {b["caption"]: ([(w["letter"], pane_of[w["letter"]], w["waits"]) for w in b["writers"]],
                            b.get("rules", {}))
             for b in row["buttons"] if b["writers"]}
+
+
+def appending_buttons(table, program):
+    """The buttons whose writers append: their code stores once round a loop."""
+    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+    return {b["caption"] for b in row["buttons"]
+            if any(line["step"] == "append" for w in b["writers"] for line in w["code"])}
 
 
 def table_words(what):
@@ -64,6 +73,7 @@ def most_at_once(spans):
 def main(table, path, program, steps, cut):
     events = json.load(open(path))["traceEvents"]
     facts = press_facts(table, program)
+    appenders = appending_buttons(table, program)
     names = {e["tid"]: e["args"]["name"] for e in events
              if e.get("ph") == "M" and e["name"] == "thread_name"}
     writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
@@ -123,10 +133,15 @@ def main(table, path, program, steps, cut):
             if len(passes) != 1:
                 fail(f"{who} has {len(passes)} passes")
             start, end, e = passes[0]
-            if e["name"] == "writing" and e["args"]["letters"] != 256:
-                fail(f"{who} stored {e['args']['letters']} letters")
-            if end - start < (255 * PAUSE_MS - 1) * 1000:
-                fail(f"{who} made its pass in {(end - start) / 1000:.1f} ms, under 255 pauses")
+            letters = e["args"]["letters"] if e["name"] == "writing" else 256
+            appends = caption in appenders
+            if appends and not 1 <= letters <= APPENDS:
+                fail(f"{who} appended {letters} letters")
+            elif not appends and letters != 256:
+                fail(f"{who} stored {letters} letters")
+            if end - start < ((letters - 1) * PAUSE_MS - 1) * 1000:
+                fail(f"{who} made its pass in {(end - start) / 1000:.1f} ms, under {letters - 1} "
+                     "pauses")
 
     def writing(w):
         """A writer's pass, its letters or a reader's reading; None without one."""
@@ -179,6 +194,9 @@ def main(table, path, program, steps, cut):
         target = writers.get(f["tid"])
         begins = [a for name in ("writing", "reading", "waiting")
                   for a, _, _ in (target or {"slices": {}})["slices"].get(name, [])]
+        # A wait after which no slice begins (an appender's guard for its last letter, inside its
+        # pass) hands over where the waiting ends.
+        begins += [b for _, b, _ in (target or {"slices": {}})["slices"].get("waiting", [])]
         # In a cut run, one that let a writer go just before the end may have had nothing begin.
         if cut and all(a < f["ts"] for a in begins):
             continue
