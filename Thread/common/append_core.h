@@ -74,7 +74,7 @@ constexpr char kTextFull[] = "the text is full";
 // step, find the cell (the length step, with its pause), store the letter and, reading, set the
 // length, show the text, the guard's AFTER step. One that finds the text full stops and says so.
 // The last appender alive says, below the text, how many letters were lost. A stop request ends
-// the appender at its next letter, the guard given back.
+// the appender at its next letter, or once it has its guard, which it then gives back.
 template <class Platform, class Guard>
 unsigned RunAppender(Platform& platform, void* pane, char letter, Claim claim, Guard guard) {
     TextBuffer& text = platform.Buffer();
@@ -85,6 +85,11 @@ unsigned RunAppender(Platform& platform, void* pane, char letter, Claim claim, G
     bool full = false;
     for (int i = 0; i < kAppends && !platform.Writers().StopRequested(); ++i) {
         guard.Before();
+        // Writers queued on the guard at the stop request each give it back at once.
+        if (platform.Writers().StopRequested()) {
+            guard.After();
+            break;
+        }
         const bool claims = claim == Claim::kIncrement;
         platform.BeforeLength(claims);
         long n = claims ? platform.IncrementLength() - 1 : platform.ReadLength();

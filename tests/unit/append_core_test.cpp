@@ -176,4 +176,25 @@ TEST(RunAppender, StopRequestBeforeItsFirstLetterEndsItSayingNothing) {
     EXPECT_EQ(platform.roster.Live(), 0);
 }
 
+// The stop request while the appender waits for its guard: it gives the guard back at once,
+// without a letter.
+struct StopWhileWaiting {
+    AppendPlatform& platform;
+    void Before() {
+        platform.Note("before");
+        platform.roster.RequestStop();
+    }
+    void After() { platform.Note("after"); }
+};
+
+TEST(RunAppender, StopRequestWhileItWaitsForItsGuardGivesTheGuardBackAtOnce) {
+    AppendPlatform platform;
+    platform.tally.Enlist();
+    platform.roster.Enlist();
+    writer::RunAppender(platform, &g_paneW, 'W', Claim::kReadThenSet, StopWhileWaiting{platform});
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"text:", "before", "after"}));
+    EXPECT_EQ(platform.length.load(), 0);
+    EXPECT_EQ(platform.roster.Live(), 0);
+}
+
 }  // namespace
