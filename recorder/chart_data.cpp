@@ -107,13 +107,15 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
     }
     std::string extent = "# seconds\n" + Seconds(recording.EndMs(), origin) + "\n";
     // A pane's last text cell by cell, unless it is a message of its writer's ("holds A"), which
-    // is not letters.
+    // is not letters; of a text with a line below, the letters above it.
     std::string letters(1, recording.background);
     for (const LoggedWriter& writer : log.writers) letters += writer.letter;
     for (int lane = 0; lane < paneCount; ++lane) {
         lanes += std::to_string(lane) + " " + PanePlace(lane, paneCount) + "\n";
         if (recording.samples.empty()) continue;
-        const std::string& text = recording.samples.back().panes[lane];
+        std::string text = recording.samples.back().panes[lane];
+        // A writer's line below the letters (an appender's count of letters lost) is no cell.
+        text = text.substr(0, text.find("\r\n"));
         if (text.find_first_not_of(letters) != std::string::npos) continue;
         for (size_t cell = 0; cell < text.size(); ++cell) {
             cells += std::to_string(lane) + " " + std::to_string(cell) + " " +

@@ -123,6 +123,21 @@ programs::Program Changed(const char* name, const char* caption, char letter,
     return row;
 }
 
+// Append's PLAIN, W alone: 128 times its length, a pause, its store into that cell. Full: the
+// text has no cell left from the first, so it stores nothing and stops.
+void AppendPlain(LogBuilder& log, bool full = false, bool skipsALength = false) {
+    log.Press(0, Row("Append").Control("PLAIN"), "PLAIN", {{31, Pane("Append", 0)}});
+    log.Add(1, Kind::kWriterBegin, 31, 0, 'W');
+    double ms = 2;
+    for (int n = 0; n < (full ? 1 : 128); ++n, ms += 11) {
+        if (!(skipsALength && n == 5)) {
+            log.Add(ms, Kind::kLength, 31, 0, full ? 256 : n);
+        }
+        if (!full) log.Add(ms + 10.5, Kind::kStore, 31, 0, n);
+    }
+    log.Add(ms, Kind::kWriterEnd, 31).Add(ms + 100, Kind::kClose, LogBuilder::kUiThread);
+}
+
 struct Case {
     const char* name;
     std::function<void(LogBuilder&)> log;
@@ -197,6 +212,12 @@ const Case kCases[] = {
                         [](auto& code) { code.erase(code.begin() + 2); });
      },
      "R of press #1 SHARED: its step 3, a reading at 2.0 ms, follows no line"},
+    {"AppendPlainFollowsItsCode", [](LogBuilder& log) { AppendPlain(log); },
+     [] { return Row("Append"); }, nullptr},
+    {"AppendPlainFindingTheTextFull", [](LogBuilder& log) { AppendPlain(log, true); },
+     [] { return Row("Append"); }, nullptr},
+    {"AppendPlainStoringWithoutItsLength", [](LogBuilder& log) { AppendPlain(log, false, true); },
+     [] { return Row("Append"); }, "W of press #1 PLAIN: its step 12, a store in cell 5"},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

@@ -58,6 +58,12 @@ TEST(CodePlace, MarksTheLineOfTheNextStep) {
         {"ReadWrite", "NONE", 'X', "", Next(StepKind::kWait, false, true), "pause"},
         {"ReadWrite", "NONE", 'X', "p", Next(StepKind::kStart), "start"},
         {"ReadWrite", "SHARED", 'R', "swrr", Next(StepKind::kRead), "read"},
+        // An appender's loop: the length, then its one store, then the length again.
+        {"Append", "PLAIN", 'W', "s", Next(StepKind::kLength), "length"},
+        {"Append", "PLAIN", 'W', "sn", Next(StepKind::kLetter), "append"},
+        {"Append", "PLAIN", 'W', "snlnl", Next(StepKind::kLength), "length"},
+        {"Append", "LOCKED", 'W', "swnl", Next(StepKind::kRelease), "release"},
+        {"Append", "LOCKED", 'W', "swnlR", Next(StepKind::kWait), "wait"},
     };
     for (const Case& c : cases) {
         const auto& code = CodeOf(c.program, c.button, c.letter);
