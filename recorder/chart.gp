@@ -8,7 +8,8 @@
 # letters it has stored over time (a reader's reading as a band), its waiting hatched from its
 # thread's start (cross-hatched where the wait timed out; in a scheduled run, a light band where
 # the scheduler held the thread for the learner rather than an object held it up), an arrow at
-# each hand-over from the release to the letters it let begin, and the presses as dashed lines.
+# each hand-over from the release to the letters it let begin (the first few between two rows),
+# and the presses as dashed lines.
 # Below: each pane's last text, cell by cell, coloured by letter. Everything comes from the
 # program's event log but the last texts, which the panes showed.
 

@@ -7,6 +7,9 @@
 namespace recorder {
 namespace {
 
+// The hand-over arrows drawn from one row into another, at most.
+constexpr int kArrowsPerPair = 4;
+
 std::string Seconds(double ms, double origin) {
     char out[32];
     std::snprintf(out, sizeof out, "%.4f", (ms - origin) / 1000.0);
@@ -89,12 +92,16 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
             double end = read.endMs >= 0 ? read.endMs : recording.EndMs();
             reading += r + " " + Seconds(read.beginMs, origin) + " " + Seconds(end, origin) + "\n";
         }
+        // A writer that takes its guard for each letter (Append's LOCKED) is handed it hundreds
+        // of times: past the first few between two rows, arrows would hide the rows.
+        std::map<int, int> arrowsFrom;  // row handing over -> arrows drawn into this row
         for (const LoggedWait& wait : writer.waits) {
             if (wait.endMs < 0 || wait.timedOut) continue;
             double into = writer.FirstStoreMs() >= wait.endMs ? writer.FirstStoreMs() : wait.endMs;
             for (int released : wait.releasedBy) {
                 const LoggedRelease& release = log.releases[released];
                 int from = release.writer >= 0 ? rowOf[release.writer] : -1;
+                if (++arrowsFrom[from] > kArrowsPerPair) continue;
                 handovers += Seconds(release.ms, origin) + " " + std::to_string(from) + " " +
                              Seconds(into, origin) + " " + std::to_string(row) + "\n";
             }

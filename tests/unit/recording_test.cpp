@@ -3,6 +3,7 @@
 // that timed out and one that never ended, a scheduled run whose threads were left waiting, and a
 // run with no writers. The trace is checked against its rules by tests/trace/trace_rules.py, whose
 // story of it the cases compare.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -304,6 +305,32 @@ TEST(Recording, ChartRowsNamePressesAndHandOversJoinTheRows) {
               "# from row_from to row_to\n2.5630 0 2.5640 2\n");
     EXPECT_EQ(ChartFile(recording, "presses.dat"),
               "# seconds number caption\n0.0000 1 LOCK\n1.0000 2 UNLOCK\n");
+}
+
+// A writer that takes the critical section for each letter is handed it at every letter: the
+// chart draws the first four hand-overs from one row into another, not the hundreds after.
+TEST(Recording, ChartDrawsTheFirstFewHandOversBetweenTwoRows) {
+    LogBuilder log;
+    log.Press(0, 1002, "LOCKED", {{71, kTop}, {72, kBottom}})
+        .Add(0.1, Kind::kWriterBegin, 71, 0, 'W')
+        .Add(0.2, Kind::kWriterBegin, 72, 0, 'D');
+    double ms = 1;
+    for (int turn = 0; turn < 6; ++turn, ms += 20) {
+        log.Add(ms, Kind::kWaitBegin, 71, 0xC5, 0, "the critical section")
+            .Add(ms + 0.1, Kind::kWaitBegin, 72, 0xC5, 0, "the critical section")
+            .Add(ms + 0.2, Kind::kWaitEnd, 71)
+            .Letters(ms + 0.3, 71, 1)
+            .Add(ms + 9, Kind::kRelease, 71, 0xC5, 0, "the critical section")
+            .Add(ms + 9.1, Kind::kWaitEnd, 72)
+            .Letters(ms + 9.2, 72, 1)
+            .Add(ms + 19, Kind::kRelease, 72, 0xC5, 0, "the critical section");
+    }
+    Recording recording = Of("Append", {kTop, kBottom}, log);
+    std::string arrows = ChartFile(recording, "handovers.dat");
+    // W hands over to D six times; D's releases find the section free.
+    EXPECT_EQ(arrows,
+              "# from row_from to row_to\n0.0100 0 0.0102 1\n0.0300 0 0.0301 1\n"
+              "0.0500 0 0.0501 1\n0.0700 0 0.0701 1\n");
 }
 
 // Samples of the first case: W's first pass (stored from 2.5 ms, 10 ms apart) and UNLOCK's; and a
