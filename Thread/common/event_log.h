@@ -78,10 +78,16 @@ void WaitAlsoFor(Object* object) {
 }
 // How a wait ended, as the log keeps it (the values are the log's).
 enum class WaitOutcome : uint32_t {
-    kTaken = 0,     // the object was signalled; a mutex is now the caller's
-    kTimedOut = 1,  // the time given passed first
-    kStopped = 2,   // the writers were asked to stop
+    kTaken = 0,      // the object was signalled; a mutex is now the caller's
+    kTimedOut = 1,   // the time given passed first
+    kStopped = 2,    // the writers were asked to stop
+    kAbandoned = 3,  // a mutex whose owner ended without releasing it: now the caller's, with
+                     // whatever the owner left half done
 };
+// Whether the wait left the caller holding what it waited for.
+inline bool Holds(WaitOutcome outcome) {
+    return outcome == WaitOutcome::kTaken || outcome == WaitOutcome::kAbandoned;
+}
 inline void WaitEnded(WaitOutcome outcome = WaitOutcome::kTaken) {
     if (g_log) Log(Kind::kWaitEnd, 0, uint32_t(outcome));
 }

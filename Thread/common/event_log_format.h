@@ -41,7 +41,8 @@ enum class Kind : uint8_t {
     kWaitBegin,     // a wait begins; object: what it waits for; text: that in words
     kWaitAlso,      // the wait just begun also waits for object (a wait for all of several)
     kWaitEnd,       // the wait returned; value: 0 when it holds the objects, 1 when it timed out,
-                    // 2 when it was given up at the stop request (the program is closing)
+                    // 2 when it was given up at the stop request (the program is closing), 3
+                    // when it holds a mutex that its owner abandoned (it ended holding it)
     kRetry,         // after a wait that timed out, the thread is about to try again
     kRelease,       // logged before the call that releases object; text: what it is in words
     kStore,         // a letter is about to be stored; value: the cell

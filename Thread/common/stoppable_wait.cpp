@@ -17,8 +17,9 @@ WaitResult Wait(HANDLE object, DWORD timeoutMs) {
     HANDLE objects[2] = {object, StopEvent()};
     switch (::WaitForMultipleObjects(2, objects, FALSE, timeoutMs)) {
         case WAIT_OBJECT_0:
-        case WAIT_ABANDONED_0:  // an abandoned mutex is owned too
             return WaitResult::kTaken;
+        case WAIT_ABANDONED_0:  // owned too, but told apart: its owner ended holding it
+            return WaitResult::kAbandoned;
         case WAIT_TIMEOUT:
             return WaitResult::kTimedOut;
         default:
@@ -38,11 +39,15 @@ WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs, const char* what) {
                                       what,
                                       timeoutMs != INFINITE};
         },
-        [&] { return Wait(object, 0) == WaitResult::kTaken; },
+        // A mutex whose holder's routine has returned is abandoned once its thread is gone,
+        // which is a moment later: the try waits for that moment.
+        [&] { return eventlog::Holds(Wait(object, stepmode::HolderEnded(object) ? 5000 : 0)); },
         [&] { eventlog::WaitsFor(object, what); });
     WaitResult result = WaitResult::kTaken;
     if (waited == stepmode::Waited::kTimedOut) {
         result = WaitResult::kTimedOut;
+    } else if (waited == stepmode::Waited::kAbandoned) {
+        result = WaitResult::kAbandoned;
     } else if (waited == stepmode::Waited::kUnscheduled) {
         result = Wait(object, timeoutMs);
     }

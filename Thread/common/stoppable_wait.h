@@ -8,12 +8,13 @@
 
 #include "event_log.h"
 
-// How a stoppable wait ended: taken, timed out or stopped, as the event log tells it.
+// How a stoppable wait ended: taken, taken abandoned, timed out or stopped, as the event log
+// tells it.
 using WaitResult = eventlog::WaitOutcome;
 
 // Waits until object (a mutex, an event) is signalled, timeoutMs pass or the writers are asked to
 // stop. When both are signalled, the object is taken, so that a mutex the caller now owns is
-// known to it. Writer threads.
+// known to it; a mutex whose owner ended holding it is taken as abandoned. Writer threads.
 // what names the object in words for the event log (event_log.h), which then logs the wait; a wait
 // that is no part of the lesson (none given) is not logged.
 WaitResult WaitUnlessStopped(HANDLE object, DWORD timeoutMs = INFINITE, const char* what = nullptr);

@@ -23,6 +23,8 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
+#include <utility>
 
 namespace writer {
 
@@ -64,6 +66,11 @@ public:
     void Discharge() { m_live.fetch_sub(1); }
     int Live() const { return m_live.load(); }
 
+    // A writer enters a wait that never ends by design and that no stop request can end (a
+    // critical section whose owner has ended): shutdown no longer waits for it, and it never
+    // returns to use anything again.
+    void WaitsForEver() { m_live.fetch_sub(1); }
+
     void RequestStop() { m_stopRequested.store(true); }
     bool StopRequested() const { return m_stopRequested.load(); }
 
@@ -78,9 +85,32 @@ struct NoSteps {
     void After() {}
 };
 
+// How a writer's pass ends, when its steps say so with a member Pass(): after its first `cells`
+// cells, and with its AFTER step or without it (a writer whose routine returns still holding its
+// guard, as a thread that dies in the middle of its work would).
+struct PassEnd {
+    int cells = kCells;
+    bool after = true;
+};
+
+template <class Steps, class = void>
+struct HasPassEnd : std::false_type {};
+template <class Steps>
+struct HasPassEnd<Steps, std::void_t<decltype(std::declval<Steps&>().Pass())>> : std::true_type {};
+
+template <class Steps>
+PassEnd PassEndOf(Steps& steps) {
+    if constexpr (HasPassEnd<Steps>::value) {
+        return steps.Pass();
+    } else {
+        return {};
+    }
+}
+
 // Runs one writer on the calling thread: empty the pane, the BEFORE step, one pass over cells
 // 0 to 255 showing the buffer and pausing after each letter, the AFTER step. A stop request cuts
-// the pass short, but the AFTER step still runs, so a guard taken before is always given back.
+// the pass short, but the AFTER step still runs, so a guard taken before is always given back;
+// only a pass that ends where its steps' PassEnd says, without the AFTER step, keeps it.
 template <class Platform, class Steps>
 unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
     TextBuffer& buffer = platform.Buffer();
@@ -88,8 +118,10 @@ unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
     platform.Began(letter);
     platform.SetText(pane, "");
     steps.Before();
+    const PassEnd end = PassEndOf(steps);
     Text text;
-    for (int cell = 0; cell < kCells && !platform.Writers().StopRequested(); ++cell) {
+    int cell = 0;
+    for (; cell < end.cells && !platform.Writers().StopRequested(); ++cell) {
         platform.BeforeCell(false, cell);
         platform.Storing(cell);  // before the store, so that no text shows it earlier
         buffer.Store(cell, letter);
@@ -97,7 +129,7 @@ unsigned RunWriter(Platform& platform, void* pane, char letter, Steps steps) {
         platform.SetText(pane, text);
         platform.Sleep(kPauseMs);
     }
-    steps.After();
+    if (end.after || cell < end.cells) steps.After();
     platform.Ended();
     platform.Writers().Discharge();  // the writer's last use of anything shared
     return 0;

@@ -317,6 +317,30 @@ const AccountCase kCases[] = {
      false,
      "waits for mutex A and mutex B: mutex A is held by W #1 and mutex B is held by D #1",
      "W #1 holds mutex A and waits for mutex B; D #1 holds mutex B and waits for mutex A"},
+    // A holder that ends: a mutex is abandoned to the next try, a critical section held for ever.
+    {"MutexAbandoned",
+     [](Account& a) {
+         a.KnowIfNew(kMutex, ObjectKind::kMutex, "the mutex");
+         a.Took(kW, {kTakeMutex});
+         a.Waits(kD, {kTakeMutex});
+         a.Ended(kW);
+     },
+     {"the mutex: abandoned by W #1; D #1 waits"},
+     kD,
+     {kTakeMutex},
+     true},
+    {"SectionOwnerEnded",
+     [](Account& a) {
+         a.KnowIfNew(kMutex, ObjectKind::kSection, "the critical section");
+         a.Took(kW, {{kMutex, ObjectKind::kSection}});
+         a.Ended(kW);
+         a.Waits(kD, {{kMutex, ObjectKind::kSection}});
+     },
+     {"the critical section: held by W #1, which has ended; D #1 waits"},
+     kD,
+     {{kMutex, ObjectKind::kSection}},
+     false,
+     "waits for the critical section; its owner has ended"},
 };
 
 class AccountTable : public testing::TestWithParam<AccountCase> {};
@@ -349,6 +373,19 @@ TEST(Account, ABlockedThreadMayGoOnceWhatItWaitsForIsFree) {
     account.Released(kW, kA);
     EXPECT_TRUE(account.MayGo(kD, &Name, &why));
     EXPECT_TRUE(account.MayGo(kW, &Name, &why));  // waits for nothing
+}
+
+TEST(Account, TheTryAfterAHolderEndedTakesTheMutexAsAbandonedAndOnlyThatTry) {
+    Account account;
+    account.KnowIfNew(kMutex, ObjectKind::kMutex, "the mutex");
+    EXPECT_FALSE(account.Took(kW, {kTakeMutex}));
+    account.Ended(kW);
+    EXPECT_TRUE(account.Abandoned(kMutex));
+    EXPECT_TRUE(account.Took(kD, {kTakeMutex}));
+    EXPECT_FALSE(account.Abandoned(kMutex));
+    EXPECT_EQ(account.Describe(&Name), (std::vector<std::string>{"the mutex: held by D #1"}));
+    account.Released(kD, kMutex);
+    EXPECT_FALSE(account.Took(kW, {kTakeMutex}));
 }
 
 TEST(Account, SaysEachStepInWords) {

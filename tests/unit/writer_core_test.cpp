@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -90,6 +91,43 @@ TEST(RunWriter, StopRequestEndsThePassButStillRunsTheAfterStep) {
     EXPECT_EQ(platform.log, (std::vector<std::string>{"text:", "before", "after"}));
     EXPECT_EQ(platform.roster.Live(), 0);
     EXPECT_EQ(Displayed(platform.buffer), "");
+}
+
+// A writer whose steps end its pass at its 128th cell, without the AFTER step.
+struct HalfPassThenReturnHolding {
+    FakePlatform& platform;
+    void Before() { platform.Note("before"); }
+    void After() { platform.Note("after"); }
+    writer::PassEnd Pass() { return {kCells / 2, false}; }
+};
+
+TEST(RunWriter, APassThatEndsWithoutItsAfterStepWritesItsCellsAndReturnsHolding) {
+    FakePlatform platform;
+    platform.roster.Enlist();
+    writer::RunWriter(platform, &g_paneW, 'W', HalfPassThenReturnHolding{platform});
+
+    EXPECT_EQ(platform.log.front(), "text:");
+    EXPECT_EQ(platform.log.back(), "sleep:10");  // the 128th letter's pause, and nothing after
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "after"), 0);
+    EXPECT_EQ(Displayed(platform.buffer), Repeat('W', kCells / 2));
+    EXPECT_EQ(platform.roster.Live(), 0);  // it has ended, as far as shutdown is concerned
+}
+
+TEST(RunWriter, APassThatWouldEndWithoutItsAfterStepRunsItWhenAStopCutsItShort) {
+    FakePlatform platform;
+    platform.roster.Enlist();
+    platform.roster.RequestStop();
+    writer::RunWriter(platform, &g_paneW, 'W', HalfPassThenReturnHolding{platform});
+
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"text:", "before", "after"}));
+}
+
+TEST(Roster, AWriterInAWaitThatNeverEndsIsNoLongerCounted) {
+    Roster roster;
+    roster.Enlist();
+    roster.Enlist();
+    roster.WaitsForEver();
+    EXPECT_EQ(roster.Live(), 1);
 }
 
 unsigned WriteRecorded(void* pane) {

@@ -80,6 +80,10 @@ bool Account::Expects(int slot, const std::vector<Want>& wants, const Namer& nam
                 words += object.owner >= 0 ? ", held exclusive by " + Holders(object, name)
                                            : ", shared by " + Holders(object, name);
                 break;
+            case ObjectKind::kSection:
+                words += object.ownerEnded ? "; its owner has ended"
+                                           : ", held by " + Holders(object, name);
+                break;
             default:
                 words += ", held by " + Holders(object, name);
         }
@@ -131,14 +135,17 @@ Account::Object& Account::Ensure(const Want& want) {
     return object;
 }
 
-void Account::Took(int slot, const std::vector<Want>& wants) {
+bool Account::Took(int slot, const std::vector<Want>& wants) {
     std::lock_guard lock(m_mutex);
     m_waiting.erase(slot);
+    bool abandoned = false;
     for (const Want& want : wants) {
         Object& object = Ensure(want);
         switch (object.kind) {
             case ObjectKind::kMutex:
             case ObjectKind::kSection:
+                abandoned = abandoned || object.abandonedBy >= 0;
+                object.abandonedBy = -1;
                 object.owner = slot;
                 break;
             case ObjectKind::kSemaphore:
@@ -157,6 +164,27 @@ void Account::Took(int slot, const std::vector<Want>& wants) {
                 break;
         }
     }
+    return abandoned;
+}
+
+void Account::Ended(int slot) {
+    std::lock_guard lock(m_mutex);
+    for (auto& [id, object] : m_objects) {
+        if (object.owner != slot) continue;
+        if (object.kind == ObjectKind::kMutex) {
+            object.owner = -1;
+            object.abandonedBy = slot;
+        } else if (object.kind == ObjectKind::kSection) {
+            object.ownerEnded = true;
+        }
+    }
+    m_waiting.erase(slot);
+}
+
+bool Account::Abandoned(uint64_t id) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_objects.find(id);
+    return found != m_objects.end() && found->second.abandonedBy >= 0;
 }
 
 void Account::Waits(int slot, const std::vector<Want>& wants, bool timed) {
@@ -265,7 +293,10 @@ std::string Account::ReleaseWords(uint64_t id) const {
 std::string Account::StateWords(const Object& object, const Namer& name) const {
     switch (object.kind) {
         case ObjectKind::kMutex:
+            if (object.abandonedBy >= 0) return "abandoned by " + name(object.abandonedBy);
+            return object.owner >= 0 ? "held by " + name(object.owner) : "free";
         case ObjectKind::kSection:
+            if (object.ownerEnded) return "held by " + name(object.owner) + ", which has ended";
             return object.owner >= 0 ? "held by " + name(object.owner) : "free";
         case ObjectKind::kSemaphore:
             return std::to_string(object.units) + " of " + std::to_string(object.maxUnits) +

@@ -41,7 +41,14 @@ public:
     // mutex A is held by W #1").
     bool Expects(int slot, const std::vector<Want>& wants, const Namer& name,
                  std::string* why) const;
-    void Took(int slot, const std::vector<Want>& wants);
+    // Returns whether a mutex of them was abandoned (its holder had ended).
+    bool Took(int slot, const std::vector<Want>& wants);
+    // slot's thread has ended: each mutex it holds is abandoned, free for the next try; each
+    // critical section it holds stays held for ever, since a section has no notion of an owner
+    // that ended.
+    void Ended(int slot);
+    // Whether object is a mutex abandoned by a holder that ended, not taken since.
+    bool Abandoned(uint64_t object) const;
     // slot tried wants and was refused, or no longer waits for them.
     // A timed wait (one that may give up) is no part of a deadlock.
     void Waits(int slot, const std::vector<Want>& wants, bool timed = false);
@@ -78,6 +85,8 @@ private:
         int units = 0, maxUnits = 0;            // a semaphore's
         bool manualReset = false, set = false;  // an event's
         int owner = -1;                         // a mutex's, a section's, the lock's exclusive
+        int abandonedBy = -1;                   // a mutex's holder that ended holding it
+        bool ownerEnded = false;                // a section's: its owner ended holding it
         std::multiset<int> holders;             // the lock's shared holders, a semaphore's units
     };
     bool Free(const Object& object, const Want& want) const;

@@ -159,8 +159,12 @@ void NameThread(char letter) {
 
 void ThreadEnds() {
     int slot = SlotOfCallingThread();
-    if (slot >= 0) g_mode->gate.Done(slot);
+    if (slot < 0) return;
+    g_mode->account.Ended(slot);
+    g_mode->gate.Done(slot);
 }
+
+bool AccountHolderEnded(uint64_t object) { return g_mode->account.Abandoned(object); }
 
 bool ScheduledThread() { return SlotOfCallingThread() >= 0; }
 
@@ -211,8 +215,7 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
             ::OutputDebugStringA(("step mode: " + fault + "\n").c_str());
         }
         if (took) {
-            mode.account.Took(slot, wait.wants);
-            return Waited::kTaken;
+            return mode.account.Took(slot, wait.wants) ? Waited::kAbandoned : Waited::kTaken;
         }
         mode.account.Waits(slot, wait.wants, wait.timed);
         mode.gate.Refused(slot, expected ? "waits for what it asked for" : why);

@@ -62,7 +62,8 @@ inline bool SkipsPauses() { return g_mode && QuickPlayback(); }
 enum class Waited {
     kUnscheduled,  // the thread runs freely: the caller waits as usual
     kTaken,
-    kTimedOut,  // the learner let it time out
+    kTimedOut,   // the learner let it time out
+    kAbandoned,  // taken, and a mutex of it was abandoned: its holder ended holding it
 };
 struct WaitStep {
     std::vector<stepping::Want> wants;  // none: a pause (X's half-second start)
@@ -102,8 +103,17 @@ inline void BeforeRelease(uint64_t object) {
 // thread.
 void NameThread(char letter);
 
-// A writer's or reader's routine is done. Its thread.
+// A writer's or reader's routine is done. Its thread. What it still holds is left so: a mutex
+// is abandoned, a critical section held for good.
 void ThreadEnds();
+
+// Whether the account knows object as a mutex whose holder has ended: the next try takes it, as
+// abandoned, once the holder's thread is gone. Any thread.
+bool AccountHolderEnded(uint64_t object);
+template <class Object>
+bool HolderEnded(Object* object) {
+    return g_mode && AccountHolderEnded(reinterpret_cast<uintptr_t>(object));
+}
 
 // A release that is part of the step the thread is taking: the account counts it, with no stop.
 void CountReleaseWithinStep(uint64_t object);
