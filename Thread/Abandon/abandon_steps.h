@@ -85,7 +85,7 @@ public:
         ShowInPane(m_pane, ("the mutex was abandoned: W stopped at cell " +
                             std::to_string(kAbandonedAtCell))
                                .c_str());
-        PauseUnlessStopped(kAbandonedNoticeMs);
+        if (!stepmode::SkipsPauses()) PauseUnlessStopped(kAbandonedNoticeMs);
     }
     void After() {
         if (m_holds) ReleaseMutexLogged(m_click->mutex, "the mutex");

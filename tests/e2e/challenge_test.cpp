@@ -307,6 +307,30 @@ std::vector<Try> Tries() {
          {kDots, "", Over("XXX", kDots)},
          {"R #1 SHARED (top pane): done",
           "S #1 SHARED (middle pane): blocked, waits for the lock, held exclusive by X #1"}},
+        // D tries once W has ended inside the critical section, and again.
+        {"AbandonSectionDTriesOnceWEnded",
+         "abandon-section-over-half",
+         "press SECTION\nstep W#1 2\nrun W#1\nstep D#1 2\nstep D#1\n",
+         {Repeat('W', kCells / 2), ""},
+         {"W #1 SECTION (top pane): done",
+          "D #1 SECTION (bottom pane): blocked, waits for the critical section; its owner has "
+          "ended"},
+         6},
+        // D tries while W writes, then again once W has ended.
+        {"AbandonSectionDTriesWhileWWrites",
+         "abandon-section-over-half",
+         "press SECTION\nstep W#1 2\nstep W#1 5\nstep D#1 2\nrun W#1\nstep D#1\n",
+         {Repeat('W', kCells / 2), ""},
+         {"D #1 SECTION (bottom pane): blocked, waits for the critical section; its owner has "
+          "ended"},
+         7},
+        // D enters first and writes its pass before W has any half: W then writes over D's.
+        {"AbandonSectionDFirst",
+         "abandon-section-over-half",
+         "press SECTION\nstep D#1 2\nstep D#1 5\nstep W#1 2\nrun D#1\nstep D#1\nstep W#1 3\n",
+         {Over("WW", Repeat('D', kCells)), Repeat('D', kCells)},
+         {"D #1 SECTION (bottom pane): done",
+          "W #1 SECTION (top pane): ready, next: store W in cell 2"}},
     };
     tries.insert(tries.end(), others.begin(), others.end());
     // INTERLOCKED: both claim a cell before either stores, in either order, then run to the end.

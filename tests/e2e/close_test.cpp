@@ -62,6 +62,13 @@ const CloseCase kCloseCases[] = {
     {"ReadWriteBeforeTheWriterAsks", "ReadWrite", "NONE", 1, {}, Closing::kCloseButton},
     {"AppendPlainTwice", "Append", "PLAIN", 2, {0, 1}, Closing::kCloseButton},
     {"AppendLockedEscape", "Append", "LOCKED", 5, {0, 1}, Closing::kEscape},
+    {"AbandonReleaseTwice", "Abandon", "RELEASE", 2, {0, 1}, Closing::kCloseButton},
+    // D says that the mutex was abandoned, then pauses before its pass.
+    {"AbandonWhileDSaysAbandonedEscape", "Abandon", "ABANDON", 1, {1}, Closing::kEscape},
+    // D in EnterCriticalSection for ever, which no stop request ends; closed at once, well
+    // before Wine would report the wait as timed out (5 s into it).
+    {"AbandonSectionDWaitsForEver", "Abandon", "SECTION", 1, {1}, Closing::kCloseButton},
+    {"AbandonSectionTwiceEscape", "Abandon", "SECTION", 2, {1}, Closing::kEscape},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
@@ -139,6 +146,10 @@ const SteppedCloseCase kSteppedCloseCases[] = {
      Closing::kCloseButton},
     {"MutexHeldEscapeInScheduler", "Mutex", "press LOCK\nstep W#1 3\n", Closing::kEscape, false,
      true},
+    // D refused for ever by the critical section that W ended in: freed by the close, it enters
+    // it for real and never returns.
+    {"AbandonSectionDRefused", "Abandon", "press SECTION\nstep W#1 2\nrun W#1\nstep D#1 2\n",
+     Closing::kCloseButton},
 };
 
 class SteppedCloseTest : public testing::TestWithParam<SteppedCloseCase> {};

@@ -432,6 +432,29 @@ const Program kPrograms[] = {
         .versionLanguage = 0x0409,
         .versionCodePage = 1252,
     },
+    {
+        .name = "Abandon",
+        .dialogLanguage = kEnglishUs,
+        .caption = "Abandon",
+        .description = "What a writer thread that ends holding a mutex or a critical section "
+                       "leaves to the next",
+        .cx = 320,
+        .cy = 121,
+        .pointSize = 8,
+        .controls =
+            {
+                Pane(1005, 7, 7, 306, 39),
+                Pane(1006, 7, 53, 306, 39),
+                Button(1000, "RELEASE", 7, 100, 50, 14),
+                Button(1001, "ABANDON", 71, 100, 50, 14),
+                Button(1002, "SECTION", 135, 100, 50, 14),
+                Button(1003, "REFRESH", 199, 100, 50, 14),
+                Button(1004, "CLOSE", 263, 100, 50, 14),
+            },
+        .iconLanguage = kChinesePrc,
+        .versionLanguage = 0x0409,
+        .versionCodePage = 1252,
+    },
 };
 
 // The nine images of IDI_APP, the same in every program, in group order.

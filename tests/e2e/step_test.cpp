@@ -233,6 +233,28 @@ const StepCase kCases[] = {
      {"W #1 LOCKED (top pane): ready, next: store W in cell 0",
       "D #1 LOCKED (bottom pane): blocked, waits for the critical section, held by W #1"},
      "Your turn"},
+    {"AbandonReleaseDWaits",
+     "Abandon",
+     "press RELEASE\nstep W#1 2\nstep W#1 5\nstep D#1\nstep D#1\n",
+     {"WWWWW", ""},
+     {"D #1 RELEASE (bottom pane): blocked, waits for the mutex, held by W #1"},
+     "Your turn"},
+    // W ends holding the mutex: D's next try takes it, as abandoned, over W's half.
+    {"AbandonAbandonDTakesItAbandoned",
+     "Abandon",
+     "press ABANDON\nstep W#1 2\nrun W#1\nstep D#1 2\nstep D#1 3\n",
+     {Repeat('W', kCells / 2), Over("DDD", Repeat('W', kCells / 2))},
+     {"W #1 ABANDON (top pane): done",
+      "D #1 ABANDON (bottom pane): ready, next: store D in cell 3"},
+     "Your turn"},
+    // W ends inside the critical section: D's try is refused, for good.
+    {"AbandonSectionDRefusedForEver",
+     "Abandon",
+     "press SECTION\nstep W#1 2\nrun W#1\nstep D#1 2\n",
+     {Repeat('W', kCells / 2), ""},
+     {"W #1 SECTION (top pane): done",
+      "D #1 SECTION (bottom pane): blocked, waits for the critical section; its owner has ended"},
+     ""},
 };
 
 TEST(StepCases, CoverEveryButtonThatStartsThreads) {
@@ -388,6 +410,12 @@ const GalleryCase kGallery[] = {
                                         "\r\nthe text has 255 letters of 256 appended: 1 lost"};
      },
      "Your turn"},
+    // D's pass over W's half, after its wait took the mutex that W's end left abandoned.
+    {"Abandon", "abandon-abandon-over-half.schedule",
+     [](const Snapshot& s) {
+         return s == Snapshot{Repeat('W', kCells / 2), Repeat('D', kCells)};
+     },
+     kFree},
 };
 
 TEST(GalleryCases, CoverEveryProgramAndEveryScheduleFile) {

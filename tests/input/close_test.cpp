@@ -39,6 +39,7 @@ const CloseCase kCloseCases[] = {
     {"Broadcast", "MANUAL", 33, {0, 1, 2}, "SIGNAL"},  // 99 writers
     {"ReadWrite", "NONE", 33, {0, 1, 2}},              // 66 readers, 33 writers in turn
     {"Append", "LOCKED", 50, {0, 1}},                  // 100 writers, one letter each in turn
+    {"Abandon", "RELEASE", 50, {0, 1}},                // 100 writers, a mutex per pair: 50 at once
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};
