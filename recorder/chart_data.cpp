@@ -105,6 +105,13 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
                 handovers += Seconds(release.ms, origin) + " " + std::to_string(from) + " " +
                              Seconds(into, origin) + " " + std::to_string(row) + "\n";
             }
+            // An abandoned mutex is handed over by its holder's end, with no release.
+            auto from = rowOf.find(wait.abandonedBy);
+            if (wait.abandoned && from != rowOf.end() && log.writers[wait.abandonedBy].endMs >= 0) {
+                handovers += Seconds(log.writers[wait.abandonedBy].endMs, origin) + " " +
+                             std::to_string(from->second) + " " + Seconds(into, origin) + " " +
+                             std::to_string(row) + "\n";
+            }
         }
     }
     for (const LoggedPress& press : log.presses) {

@@ -323,6 +323,12 @@ void TellStory(const recorder::Recording& recording) {
                                         recorder::WriterName(recording, log.writers[from])
                                   : ", handed over by the user-interface thread";
             }
+            if (span.wait->abandoned) {
+                int from = span.wait->abandonedBy;
+                line += from >= 0
+                            ? ", abandoned by " + recorder::WriterName(recording, log.writers[from])
+                            : ", abandoned";
+            }
             line += ";";
         }
         double from, to;

@@ -94,6 +94,7 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
                                 wait.timedOut,
                                 {},
                                 wait.what};
+            replayed.abandoned = wait.abandoned;
             for (std::uint64_t object : wait.objects) {
                 replayed.objects.push_back(
                     objects.Index(object, wait.what, wait.objects.size() == 1));

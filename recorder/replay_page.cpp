@@ -28,7 +28,8 @@ std::string WriterJson(const ReplayWriter& writer) {
         List fields;
         fields.Add(wait.begunUs - start);
         fields.Add(wait.endedUs < 0 ? -1 : wait.endedUs - wait.begunUs);
-        fields.Add(wait.timedOut ? 1 : 0);
+        // How it ended, as the event log's values tell it: 1 timed out, 3 abandoned.
+        fields.Add(wait.timedOut ? 1 : wait.abandoned ? 3 : 0);
         fields.Add(objects.Json());
         fields.Add(JsonQuoted(wait.what));
         if (!wait.handedBy.empty()) {

@@ -37,6 +37,7 @@ struct ReplayWait {
     std::vector<int> objects;  // indices into the run's objects; a wait for all of them
     std::string what;          // what it waits for, in the log's words ("the lock, shared")
     std::vector<ReplayHandOver> handedBy;  // none: it found its objects free, or timed out
+    bool abandoned = false;                // it took a mutex whose holder had ended holding it
 };
 
 struct ReplayStore {

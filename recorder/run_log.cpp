@@ -134,6 +134,7 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
 
     std::map<uint32_t, ThreadState> threads;
     std::map<uint64_t, int> latestRelease;  // per object
+    std::map<uint64_t, int> latestTaker;    // per object: the writer whose wait took it last
     int runningPress = -1;                  // the press whose handler runs
     int pressChoice = -1;                   // a "press" choice whose press has not come yet
     uint32_t uiThread = 0;                  // the user-interface thread, once it held
@@ -209,6 +210,14 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                     wait.timedOut = e.value == 1;
                     thread.afterTimeout = wait.timedOut;
                     if (wait.timedOut) break;
+                    if (e.value == 3) {  // its holder ended holding it: no release handed it over
+                        wait.abandoned = true;
+                        auto taker = latestTaker.find(wait.objects.front());
+                        if (taker != latestTaker.end() && taker->second != thread.writer)
+                            wait.abandonedBy = taker->second;
+                    }
+                    for (uint64_t object : wait.objects) latestTaker[object] = thread.writer;
+                    if (wait.abandoned) break;
                     for (uint64_t object : wait.objects) {
                         auto latest = latestRelease.find(object);
                         if (latest == latestRelease.end()) continue;  // never released: free

@@ -40,6 +40,11 @@ struct LoggedWait {
     std::vector<uint64_t> objects;  // what it waited for
     std::string what;               // that in words, e.g. "a unit of this press's semaphore"
     bool timedOut = false;          // it returned because its time was up
+    // It returned holding a mutex that its holder had ended holding: abandonedBy is that holder,
+    // the writer whose wait took the object last before (-1 if none is known). No release
+    // hands such a wait its object.
+    bool abandoned = false;
+    int abandonedBy = -1;
     bool stopped = false;  // given up at the stop request as the program closed (endMs stays -1)
     bool retry = false;    // it follows a wait of the same thread that timed out
     // The releases that handed its objects over to it: per object, the latest release of that

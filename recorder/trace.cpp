@@ -137,6 +137,13 @@ std::string TraceJson(const Recording& recording) {
             std::string args = ",\"what\":" + JsonQuoted(span.wait->what) +
                                ",\"objects\":" + ObjectList(span.wait->objects);
             if (span.wait->timedOut) args += ",\"timed_out\":true";
+            if (span.wait->abandoned) {
+                args += ",\"abandoned\":true";
+                if (span.wait->abandonedBy >= 0) {
+                    args += ",\"abandoned_by\":" +
+                            JsonQuoted(WriterName(recording, log.writers[span.wait->abandonedBy]));
+                }
+            }
             if (!span.ended) args += ",\"ended\":false";
             track.slices.push_back({"waiting", trace.At(span.fromMs), trace.At(span.toMs), args});
         }

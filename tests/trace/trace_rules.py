@@ -85,7 +85,7 @@ def main(path):
         parts = []
         for e in slices[tid]:
             extra = "".join(f" {k}={json.dumps(v)}" for k, v in sorted(e["args"].items())
-                            if k in ("timed_out", "ended"))
+                            if k in ("timed_out", "ended", "abandoned", "abandoned_by"))
             parts.append(f"{e['name']} {ms(e['ts'])}-{ms(e['ts'] + e['dur'])}{extra}")
         instants = [f"{e['name']}@{ms(e['ts'])}" for e in events
                     if e.get("ph") == "i" and e.get("tid") == tid]

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -213,6 +214,30 @@ std::vector<Case> Cases() {
          // Until each wait's first try, the scheduler held the thread (held.dat).
          "0 0.0011 0.0012 0\n1 0.0401 0.2999 0\n",
          "0.2999"},
+        {"AnAbandonedWaitNamesWhoAbandonedAndNoHandOver",
+         [] {
+             // W takes the mutex, stores two letters and ends holding it; D's wait, begun
+             // while W held it, returns with the mutex abandoned. No release handed it over.
+             LogBuilder log;
+             log.Press(0, 1001, "ABANDON", {{81, kTop}, {82, kBottom}});
+             log.Add(1, Kind::kWriterBegin, 81, 0, 'W')
+                 .Add(1.1, Kind::kWaitBegin, 81, 0xB0, 0, "the mutex")
+                 .Add(1.2, Kind::kWaitEnd, 81)
+                 .Add(2, Kind::kWriterBegin, 82, 0, 'D')
+                 .Add(2.1, Kind::kWaitBegin, 82, 0xB0, 0, "the mutex")
+                 .Letters(3, 81, 2)
+                 .Add(30, Kind::kWriterEnd, 81)
+                 .Add(30.5, Kind::kWaitEnd, 82, 0, 3)
+                 .Letters(1031, 82, 2)
+                 .Add(1060, Kind::kRelease, 82, 0xB0, 0, "the mutex")
+                 .Add(1061, Kind::kWriterEnd, 82);
+             return Of("Abandon", {kTop, kBottom}, log);
+         },
+         {"W, ABANDON #1, top pane: waiting 0.1-1.2; writing 3.0-13.1",
+          "D, ABANDON #1, bottom pane: waiting 0.1-30.5 abandoned=true "
+          "abandoned_by=\"W, ABANDON #1, top pane\"; writing 1031.0-1041.1"},
+         "0 0.0001 0.0012 0\n1 0.0001 0.0305 0\n",
+         "1.0610"},
         {"RefreshAloneStartsNoWriter",
          [] {
              LogBuilder log;
@@ -335,6 +360,17 @@ TEST(Recording, ChartDrawsTheFirstFewHandOversBetweenTwoRows) {
 
 // Samples of the first case: W's first pass (stored from 2.5 ms, 10 ms apart) and UNLOCK's; and a
 // message W is made to show at 15 ms.
+TEST(Recording, ChartHandsAnAbandonedMutexOverFromItsHoldersEnd) {
+    const std::vector<Case> cases = Cases();
+    auto abandoned = std::find_if(cases.begin(), cases.end(), [](const Case& c) {
+        return std::string(c.name) == "AnAbandonedWaitNamesWhoAbandonedAndNoHandOver";
+    });
+    ASSERT_NE(abandoned, cases.end());
+    Recording recording = abandoned->run();
+    EXPECT_EQ(ChartFile(recording, "handovers.dat"),
+              "# from row_from to row_to\n0.0300 0 1.0310 1\n");
+}
+
 TEST(SampleCheck, TextsThatTheLogAllowsPassAndOthersAreNamed) {
     struct Check {
         double ms;
