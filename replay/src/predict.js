@@ -53,6 +53,11 @@ function reasonFor(run, writer, why) {
   }
   const one = why.wait.objects.length === 1;
   const what = one ? run.objects[why.wait.objects[0]].name : waitWords(run, writer, why.wait);
+  if (why.wait.abandoned) {
+    const by = why.wait.abandonedBy ? why.wait.abandonedBy.name : 'its holder';
+    return `${writer.name}: ${by} ended holding ${what} without releasing it, and the system handed it ` +
+      `to ${writer.name}'s wait, abandoned: the buffer is as ${by} left it.`;
+  }
   if (!why.releases.length) {
     return one ? `${writer.name}: ${what} was free, so it took it at once.`
       : `${writer.name}: ${what} were free, so it took them at once.`;

@@ -42,10 +42,13 @@ function decodeWriter(raw, presses, paneIndex) {
     t += raw.lengths[i];
     lengths.push({ t, length: raw.lengths[i + 1], claimed: raw.lengths[i + 2] === 1 });
   }
-  const waits = raw.waits.map(([begin, lasted, timedOut, objects, what, handedBy]) => ({
+  // How a wait ended, as the event log's values: 1 timed out, 3 abandoned (it took a mutex
+  // whose holder had ended holding it).
+  const waits = raw.waits.map(([begin, lasted, outcome, objects, what, handedBy]) => ({
     begin: start + begin,
     end: lasted < 0 ? null : start + begin + lasted,
-    timedOut: timedOut === 1,
+    timedOut: outcome === 1,
+    abandoned: outcome === 3,
     objects,
     what: what || '',
     handedBy: handedBy || [], // [writer, release] pairs until decodeRun resolves them
@@ -107,7 +110,30 @@ export function decodeRun(data) {
     schedule: decodeSchedule(data.scheduled, writers) };
   nameWriters(run);
   nameOwnObjects(run);
+  findAbandoners(run);
   return run;
+}
+
+// Who left each abandoned wait its mutex: of the other writers whose waits took it before, the
+// one that took it last (null when none is known). No release hands such a wait over.
+function findAbandoners(run) {
+  for (const writer of run.writers) {
+    for (const wait of writer.waits) {
+      if (!wait.abandoned) continue;
+      let by = null;
+      let at = -Infinity;
+      for (const other of run.writers) {
+        if (other === writer) continue;
+        for (const w of other.waits) {
+          if (w.end === null || w.timedOut || w.end > wait.end || w.end <= at) continue;
+          if (!w.objects.includes(wait.objects[0])) continue;
+          by = other;
+          at = w.end;
+        }
+      }
+      wait.abandonedBy = by;
+    }
+  }
 }
 
 // A writer is named by its letter, or, when the run has several threads of that letter, by its

@@ -32,6 +32,7 @@ function facts(run) {
       if (lasted > MOMENT_US) add({ t: wait.begin, kind: 'wait', who: writer.name, what: words, objects, rank: 4 });
       if (wait.end === null) continue;
       if (wait.timedOut) add({ t: wait.end, kind: 'timeout', who: writer.name, what: list(names), objects, rank: 5 });
+      else if (wait.abandoned) add({ t: wait.end, kind: 'abandoned', who: writer.name, what: list(names), objects, by: wait.abandonedBy?.name, rank: 6.5 });
       else add({ t: wait.end, kind: 'hold', who: writer.name, what: words, objects, events: eventsOf(run, objects), rank: 2 });
     }
     if (writer.firstCell !== null && writer.waits.length === 0) {
@@ -211,6 +212,11 @@ function clauseText(clause, previous) {
       return `${ends}: ${clause.what} is set`;
     }
     case 'timeout': return `${who} ${verb('stop', n)} waiting for ${clause.what}`;
+    // Its holder ended holding it: "D's wait ends: the mutex was abandoned by W".
+    case 'abandoned': {
+      const ends = `${list(clause.who.map((w) => `${w}'s`))} ${n === 1 ? 'wait ends' : 'waits end'}`;
+      return `${ends}: ${clause.what} was abandoned${clause.by ? ` by ${clause.by}` : ''}`;
+    }
     case 'write': return `${who} ${verb('write', n)}${n > 1 ? ' at once' : ''}`;
     case 'read': return `${who} ${verb('read', n)}${n > 1 ? ' at once' : ''}`;
     case 'release': {

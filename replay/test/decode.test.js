@@ -21,14 +21,14 @@ test("each writer's times are absolute again", () => {
   const [w, r, d] = run.writers; // top pane first
   assert.deepEqual(w.stores, [{ t: 150, cell: 0 }, { t: 10160, cell: 1 }]);
   assert.deepEqual(w.displays, [{ begin: 160, end: 300, length: 1 }, { begin: 10170, end: 10400, length: 2 }]);
-  assert.deepEqual(w.waits, [{ begin: 110, end: 130, timedOut: false, objects: [0], what: 'the mutex', handedBy: [] }]);
+  assert.deepEqual(w.waits, [{ begin: 110, end: 130, timedOut: false, abandoned: false, objects: [0], what: 'the mutex', handedBy: [] }]);
   assert.equal(w.reader, false);
   assert.deepEqual(w.releases, [{ t: 20200, object: 0 }]);
   assert.equal(w.end, 20210);
   assert.deepEqual(d.displays, [{ begin: 20240, end: 20500, length: 2 },
     { begin: 30000, end: 30100, length: 8, message: 'holds it' }]);
   const [{ handedBy, ...wait }] = d.waits;
-  assert.deepEqual(wait, { begin: 125, end: 20205, timedOut: false, objects: [0], what: 'the mutex' });
+  assert.deepEqual(wait, { begin: 125, end: 20205, timedOut: false, abandoned: false, objects: [0], what: 'the mutex' });
   // W's release, named by the writer's index in the data, which lists D before R.
   assert.equal(handedBy.length, 1);
   assert.equal(handedBy[0].by, w);

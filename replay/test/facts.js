@@ -133,3 +133,18 @@ export const APPEND = {
   see: '',
   gallery: ['PLAIN'],
 };
+
+// A program whose W ends holding its click's mutex, which D's wait then takes, abandoned.
+export const ABANDON = {
+  name: 'Abandon',
+  object: 'a mutex that its owner never released',
+  background: '',
+  panes: MUTEX.panes,
+  buttons: [
+    { caption: 'ABANDON', control: 1001, writers: mutexWaits('the mutex'), choice: false, rules: { at_once: 1, own_objects: true },
+      look: 'D writes over a buffer that is half W.' },
+    { caption: 'REFRESH', control: 1003, writers: [] }, { caption: 'CLOSE', control: 1004, writers: [] }],
+  demo: 'ABANDON',
+  see: '',
+  gallery: ['ABANDON', '+5s'],
+};

@@ -10,7 +10,7 @@ const HELD = 200; // µs a display takes
 
 // facts: the program's facts row; presses: [[t, caption, clears]]; writers: descriptions with
 // letter, pane, press, start, firstStore (or null), letters (256 by default), waits:
-// [{ begin, end (null: never), timedOut, objects, what, by }], releases: [{ t, object }], end (null:
+// [{ begin, end (null: never), timedOut, abandoned, objects, what, by }], releases: [{ t, object }], end (null:
 // never), message: { t, text } (a display of the writer's own text at t, before its letters);
 // a reader has firstRead in place of firstStore. A wait's by: the releases that handed it its
 // objects, as the recorder's decoder finds them, each [writer, release]: the index of the writer
@@ -58,7 +58,7 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
     const raw = {
       letter: w.letter, pane: w.pane, press: w.press, tid: 100 + index, start: w.start,
       waits: (w.waits || []).map((wait) => [wait.begin - w.start, wait.end === null ? -1 : wait.end - wait.begin,
-        wait.timedOut ? 1 : 0, wait.objects, wait.what || '', ...(wait.by ? [wait.by] : [])]),
+        wait.timedOut ? 1 : wait.abandoned ? 3 : 0, wait.objects, wait.what || '', ...(wait.by ? [wait.by] : [])]),
       stores: [], displays: [], messages: [],
       releases: (w.releases || []).map((r) => [r.t - w.start, r.object]),
       end: w.end === null ? -1 : w.end - w.start,

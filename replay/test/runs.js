@@ -5,7 +5,7 @@
 // (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of go, and the same closed before
 // that writer is through.
 import { makeRun, PACE } from './make-run.js';
-import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST } from './facts.js';
+import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST, ABANDON } from './facts.js';
 
 const PASS = 256 * PACE; // a pass's 256 letters
 const ms = (x) => Math.round(x * 1000);
@@ -260,4 +260,22 @@ export const deadlockBackoffTwice = makeRun({
     backingOff('W', 'top', 2, ms(50) + 100, 0, 1), backingOff('D', 'bottom', 2, ms(50) + 200, 1, 0),
   ],
   close: ms(2000),
+});
+
+// ABANDON: W takes the mutex, writes 128 letters and ends holding it; D, waiting since W took it,
+// gets it abandoned as W's thread ends, says so for a second and writes its pass.
+const abandonWEnd = 150 + 128 * PACE;
+const abandonDGets = abandonWEnd + 100;
+const abandonDFirst = abandonDGets + ms(1000);
+export const abandonAbandon = makeRun({
+  facts: ABANDON, title: 'Abandon ABANDON', presses: [[0, 'ABANDON']], objects: MUTEX_OBJECTS,
+  writers: [
+    { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: 150, letters: 128, end: abandonWEnd,
+      waits: [{ begin: 110, end: 120, objects: [0] }] },
+    { letter: 'D', pane: 'bottom', press: 1, start: 105, firstStore: abandonDFirst, end: abandonDFirst + PASS,
+      message: { t: abandonDGets + 50, text: 'the mutex was abandoned: W stopped at cell 128' },
+      waits: [{ begin: 130, end: abandonDGets, abandoned: true, objects: [0] }],
+      releases: [{ t: abandonDFirst + PASS - 5, object: 0 }] },
+  ],
+  close: ms(6000),
 });

@@ -97,6 +97,13 @@ const LINES = {
     '1.71 s  CLOSE pressed: the program ends; T and H still wait',
     '1.71 s  O is stopped by CLOSE after 121 letters',
   ],
+  abandonAbandon: [
+    '0.000 s  ABANDON pressed: W and D start',
+    '0.000 s  W holds the mutex; D waits for it',
+    "1.28 s  W is done; D's wait ends: the mutex was abandoned by W",
+    '4.84 s  D releases the mutex',
+    '6.00 s  CLOSE pressed: the program ends',
+  ],
 };
 
 for (const [name, expected] of Object.entries(LINES)) {
@@ -215,6 +222,16 @@ const QUESTIONS = {
       others: ['W: it has just released B and A: its pass is over.'] },
     { answer: ['none'], reasons: ['none: no writer was waiting for A and B.'],
       others: ['W: its pass is over.', 'D: it has just released A and B: its pass is over.'] },
+  ],
+  // D's pass begins as W's end leaves it the mutex: no release hands it over.
+  abandonAbandon: [
+    { answer: ['top'], reasons: ['W: the mutex was free, so it took it at once.'], others: ['D: it waits for the mutex.'] },
+    { answer: ['bottom'],
+      reasons: ["D: W ended holding the mutex without releasing it, and the system handed it to D's wait, " +
+        'abandoned: the buffer is as W left it.'],
+      others: ['W: its pass is over.'] },
+    { answer: ['none'], reasons: ['none: no writer was waiting for the mutex.'],
+      others: ['W: its pass is over.', 'D: it has just released the mutex: its pass is over.'] },
   ],
   broadcastAutoSignal: [
     { answer: ['top'], right: [['top'], ['middle'], ['bottom']],
