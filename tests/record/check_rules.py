@@ -4,17 +4,19 @@ what the program guarantees for every run of its presses (its row of the program
 Thread/programs.json), however the threads are scheduled:
 
   - every press of a button that starts writers has all of them, in their panes, each with one
-    pass (256 letters, or a reader's reading; an appender's 128 letters, fewer once the text is
-    full) lasting at least its pauses between them, unless the press may never end (endless: the
-    recording stopped at its last step), or follows one that may; in a run that the recorder cut
-    (--cut: its writers got nowhere for a while), none of them has a pass, and the waits of some
-    timed out after the last press (a livelock), or some never returned (a deadlock);
+    pass (256 letters, or as many as its code's letter line says, "for cells 0 to 127", or a
+    reader's reading; an appender's 128 letters, fewer once the text is full) lasting at least
+    its pauses between them, unless the press may never end (endless: the recording stopped at
+    its last step), or follows one that may; in a run that the recorder cut (--cut: its writers
+    got nowhere for a while), none of them has a pass, and the waits of some timed out after the
+    last press (a livelock), or some never returned (a deadlock);
   - a writer whose role waits for something has a waiting slice, for what the table says; one
     that waits for nothing has none;
   - at most at_once of a press's writers write at once (of every press of the button, when the
     guard is the program's);
   - a writer with `after` letters writes only after those writers of its press have released
     what they hold (set their events);
+  - a writer whose wait the table says ends abandoned (abandoned) has a wait that did;
   - where a press creates what its writers wait on (own_objects), they wait only for their own
     press's objects, and no writer releases another press's: each click's semaphore or events
     reach exactly that click's writers;
@@ -47,6 +49,22 @@ def appending_buttons(table, program):
             if any(line["step"] == "append" for w in b["writers"] for line in w["code"])}
 
 
+def pass_letters(table, program):
+    """Each press's writers' letters per pass, by caption and letter: 256, or what the code's
+    letter line says ("for cells 0 to 127": 128)."""
+    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+    letters = {}
+    for b in row["buttons"]:
+        for w in b["writers"]:
+            count = 256
+            for line in w["code"]:
+                found = re.match(r"for cells 0 to (\d+):", line["text"])
+                if line["step"] == "letter" and found:
+                    count = int(found.group(1)) + 1
+            letters[(b["caption"], w["letter"])] = count
+    return letters
+
+
 def table_words(what):
     """The log's words for a wait in the table's: the log says "this press's" of what a press made
     for its own writers, where the table says "the" ("a unit of the semaphore"), or nothing before
@@ -74,6 +92,7 @@ def main(table, path, program, steps, cut):
     events = json.load(open(path))["traceEvents"]
     facts = press_facts(table, program)
     appenders = appending_buttons(table, program)
+    letters_of = pass_letters(table, program)
     names = {e["tid"]: e["args"]["name"] for e in events
              if e.get("ph") == "M" and e["name"] == "thread_name"}
     writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
@@ -125,6 +144,9 @@ def main(table, path, program, steps, cut):
                     fail(f"{who} waited for \"{e['args']['what']}\", not in \"{waits}\"")
             if not waits and w["slices"].get("waiting"):
                 fail(f"{who} waits for nothing but has a waiting slice")
+            if w["letter"] in rules.get("abandoned", []) and not any(
+                    e["args"].get("abandoned") for _, _, e in w["slices"].get("waiting", [])):
+                fail(f"{who} has no wait that ended abandoned")
             behind_endless = endless_from is not None and number > endless_from
             if rules.get("endless") or cut or behind_endless:
                 continue  # its writers may never write; the recording stopped before they did
@@ -135,10 +157,11 @@ def main(table, path, program, steps, cut):
             start, end, e = passes[0]
             letters = e["args"]["letters"] if e["name"] == "writing" else 256
             appends = caption in appenders
+            expected = letters_of[(caption, w["letter"])]
             if appends and not 1 <= letters <= APPENDS:
                 fail(f"{who} appended {letters} letters")
-            elif not appends and letters != 256:
-                fail(f"{who} stored {letters} letters")
+            elif not appends and letters != expected:
+                fail(f"{who} stored {letters} letters, not {expected}")
             if end - start < ((letters - 1) * PAUSE_MS - 1) * 1000:
                 fail(f"{who} made its pass in {(end - start) / 1000:.1f} ms, under {letters - 1} "
                      "pauses")
