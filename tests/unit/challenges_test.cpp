@@ -180,6 +180,16 @@ TEST(Challenges, EachKindHoldsOnlyWhereItsGoalIsReached) {
                Writer('S', "NONE", "middle", 0, 0, 0, false, true)},
               {{"top", Dots(256)}, {"middle", Dots(255) + "X"}}, {}, '.'),
          false},
+        // D's letters in front of W's half; D's whole pass over nothing of W's is not that.
+        {"Abandon", "abandon-abandon-over-half",
+         Seen({Writer('W', "ABANDON", "top", 128, 1, 0, false, true),
+               Writer('D', "ABANDON", "bottom", 3, 1)},
+              {{"top", std::string(128, 'W')}, {"bottom", "DDD" + std::string(125, 'W')}}),
+         true},
+        {"Abandon", "abandon-abandon-over-half",
+         Seen({Writer('W', "ABANDON", "top", 0, 1), Writer('D', "ABANDON", "bottom", 3, 1)},
+              {{"top", ""}, {"bottom", "DDD"}}),
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(stepping::Holds(Named(c.program, c.id), c.run), c.holds) << c.id;

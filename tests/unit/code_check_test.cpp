@@ -96,6 +96,21 @@ void AllAtOnce(LogBuilder& log) {
         .Add(5141.2, Kind::kWriterEnd, 52);
 }
 
+// Abandon's ABANDON: W takes the mutex, stores 128 letters and ends holding it; D's wait ends
+// abandoned as W ends, and D's letters begin noticeMs later.
+void Abandoned(LogBuilder& log, double noticeMs = 1000.5) {
+    log.Press(0, Row("Abandon").Control("ABANDON"), "ABANDON",
+              {{51, Pane("Abandon", 0)}, {52, Pane("Abandon", 1)}});
+    BeginAndWait(log, 51, 'W', 1, 1.2, kGuard, "the mutex");
+    log.Add(1.5, Kind::kWriterBegin, 52, 0, 'D')
+        .Add(1.6, Kind::kWaitBegin, 52, kGuard, 0, "the mutex");
+    log.Letters(2, 51, 128).Add(1282, Kind::kWriterEnd, 51);
+    log.Add(1282.5, Kind::kWaitEnd, 52, 0, 3)
+        .Letters(1282.5 + noticeMs, 52)
+        .Add(1282.5 + noticeMs + 2560, Kind::kRelease, 52, kGuard, 0, "the mutex")
+        .Add(1282.5 + noticeMs + 2561, Kind::kWriterEnd, 52);
+}
+
 // ReadWrite's SHARED: R reads under the lock; X begins xBeginMs after it was created.
 void ReadWriteShared(LogBuilder& log, double xBeginMs = 500.5) {
     log.Press(0, Row("ReadWrite").Control("SHARED"), "SHARED",
@@ -206,6 +221,12 @@ const Case kCases[] = {
          log.Add(0.2, Kind::kChoice, LogBuilder::kUiThread, 0, 0, "run X#1");
      },
      [] { return Row("ReadWrite"); }, nullptr},
+    {"AbandonFollowsItsCode", [](LogBuilder& log) { Abandoned(log); },
+     [] { return Row("Abandon"); }, nullptr},
+    {"AbandonWithAShorterNotice", [](LogBuilder& log) { Abandoned(log, 500); },
+     [] { return Row("Abandon"); },
+     "D of press #1 ABANDON: its step 3, a store in cell 0 at 1782.5 ms, began 500.0 ms after the "
+     "step before ended, under the 1000 ms of pause before line 3"},
     {"ReadWriteSharedReaderWithoutItsRead", [](LogBuilder& log) { ReadWriteShared(log); },
      [] {
          return Changed("ReadWrite", "SHARED", 'R',

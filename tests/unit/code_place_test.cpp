@@ -64,6 +64,9 @@ TEST(CodePlace, MarksTheLineOfTheNextStep) {
         {"Append", "PLAIN", 'W', "snlnl", Next(StepKind::kLength), "length"},
         {"Append", "LOCKED", 'W', "swnl", Next(StepKind::kRelease), "release"},
         {"Append", "LOCKED", 'W', "swnlR", Next(StepKind::kWait), "wait"},
+        // Past the notice of an abandoned wait, a pause that the scheduled run skips.
+        {"Abandon", "ABANDON", 'D', "sw", Next(StepKind::kLetter), "letter"},
+        {"Abandon", "SECTION", 'D', "s", Next(StepKind::kWait), "wait"},
     };
     for (const Case& c : cases) {
         const auto& code = CodeOf(c.program, c.button, c.letter);
