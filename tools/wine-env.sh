@@ -8,6 +8,9 @@
 #
 #   wine_env_prepare      creates and configures the prefix, once (later calls return at once)
 #   wine_env_display      keeps a working $DISPLAY, or starts Xvfb and exports DISPLAY for it
+#   wine_env_own_display  starts an Xvfb of the caller's own and exports DISPLAY for it, whatever
+#                         $DISPLAY was; stopped on exit, but the wineserver is left running (the
+#                         caller ends its own programs), since others may share it
 #   wine_env_use_window_manager
 #                         when $DISPLAY has a window manager, switches to a managed prefix and
 #                         succeeds; otherwise fails and changes nothing
@@ -113,6 +116,17 @@ _wine_env_display_works() {
 wine_env_display() {
     _wine_env_display_works && return 0
     [ -z "${DISPLAY:-}" ] || echo "wine-env: cannot open display $DISPLAY; using a virtual one" >&2
+    # Our prefix's programs would lose their display anyway: ended first, without the noise.
+    _wine_env_start_xvfb wine_env_server_down
+}
+
+wine_env_own_display() {
+    _wine_env_start_xvfb :
+}
+
+# _wine_env_start_xvfb BEFORE_STOP: starts Xvfb, exports DISPLAY; on exit runs BEFORE_STOP, then
+# stops it.
+_wine_env_start_xvfb() {
     local dir number=""
     dir=$(mktemp -d)
     mkfifo "$dir/displayfd"
@@ -121,7 +135,7 @@ wine_env_display() {
         3> "$dir/displayfd" < /dev/null > "$dir/Xvfb.log" 2>&1 &
     _wine_env_xvfb_pid=$!
     read -r -t 20 number < "$dir/displayfd" || true
-    wine_env_at_exit "_wine_env_stop_xvfb $_wine_env_xvfb_pid '$dir'"
+    wine_env_at_exit "$1; _wine_env_stop_xvfb $_wine_env_xvfb_pid '$dir'"
     if [ -z "$number" ]; then
         echo "wine-env: Xvfb did not start:" >&2
         cat "$dir/Xvfb.log" >&2
@@ -144,8 +158,6 @@ wine_env_use_window_manager() {
 }
 
 _wine_env_stop_xvfb() {
-    # Our prefix's programs would lose their display anyway; end them without the noise.
-    wine_env_server_down
     kill "$1" 2> /dev/null || true
     wait "$1" 2> /dev/null || true
     rm -rf "$2" || true
