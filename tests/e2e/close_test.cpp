@@ -69,6 +69,9 @@ const CloseCase kCloseCases[] = {
     // before Wine would report the wait as timed out (5 s into it).
     {"AbandonSectionDWaitsForEver", "Abandon", "SECTION", 1, {1}, Closing::kCloseButton},
     {"AbandonSectionTwiceEscape", "Abandon", "SECTION", 2, {1}, Closing::kEscape},
+    // Consumers asleep on their condition variable between the producer's letters.
+    {"QueueWhileTwice", "Queue", "WHILE", 2, {1, 2}, Closing::kCloseButton},
+    {"QueueIfEscape", "Queue", "IF", 1, {1, 2}, Closing::kEscape},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
