@@ -14,7 +14,8 @@
 //   };
 //   struct Platform {  // besides the writer core's Writers, Sleep, BeforeStart, Began, Ended
 //       void ShowMessage(void* pane, const char* text);
-//       void Putting(char letter);  void Taking(char letter);  // letter 0: took nothing
+//       void Putting(char letter);                      // before the put
+//       void BeforeTake();  void Taking(char letter);   // letter 0: took nothing
 //   };
 #pragma once
 
@@ -167,6 +168,7 @@ unsigned RunConsumer(Platform& platform, Guard& guard, Queue& queue, QueuePane& 
             guard.Leave();
             break;
         }
+        platform.BeforeTake();
         char took = queue.Take(number);
         platform.Taking(took == kNothing ? 0 : took);
         bool last = queue.Over();

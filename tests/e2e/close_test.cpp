@@ -147,6 +147,9 @@ const SteppedCloseCase kSteppedCloseCases[] = {
      Closing::kCloseButton},
     {"AppendLockedDBlocked", "Append", "press LOCKED\nstep W#1 3\nstep D#1\nstep D#1\n",
      Closing::kCloseButton},
+    // Both consumers asleep on their condition variable.
+    {"QueueConsumersAsleep", "Queue", "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\n",
+     Closing::kCloseButton},
     {"MutexHeldEscapeInScheduler", "Mutex", "press LOCK\nstep W#1 3\n", Closing::kEscape, false,
      true},
     // D refused for ever by the critical section that W ended in: freed by the close, it enters

@@ -24,6 +24,7 @@ struct QueuePlatform : FakePlatform {
         std::lock_guard lock(m_queueMutex);
         puts += letter;
     }
+    void BeforeTake() {}
     void Taking(char letter) {
         std::lock_guard lock(m_queueMutex);
         takes += letter == 0 ? '0' : letter;
