@@ -105,11 +105,11 @@ struct Platform : Win32Writers {
 
 QueueRun* TakeRun() { return g_runOfThread.Take(::GetCurrentThreadId()); }
 
-UINT Produce(LPVOID) {
+UINT Produce(LPVOID pane) {
     Platform platform;
     platform.run = TakeRun();
     Guard guard{*platform.run};
-    return letterqueue::RunProducer(platform, guard, platform.run->queue, platform.run->pane);
+    return letterqueue::RunProducer(platform, guard, platform.run->queue, pane);
 }
 
 template <char kLetter, int kNumber>
@@ -117,8 +117,8 @@ UINT Consume(LPVOID pane) {
     Platform platform;
     platform.run = TakeRun();
     Guard guard{*platform.run};
-    return letterqueue::RunConsumer(platform, guard, platform.run->queue, platform.run->pane,
-                                    pane, kLetter, kNumber, platform.run->check);
+    return letterqueue::RunConsumer(platform, guard, platform.run->queue, pane, kLetter, kNumber,
+                                    platform.run->check);
 }
 
 // The stop request: each run's sleepers are woken, and find it. The lock is taken and left
@@ -139,15 +139,14 @@ void Start(AFX_THREADPROC routine, CStatic* pane, QueueRun* run) {
 }
 }  // namespace
 
-QueueRun::QueueRun(letterqueue::Check check, CStatic* queuePane)
-    : check(check), pane(queuePane) {
+QueueRun::QueueRun(letterqueue::Check check) : check(check) {
     ::InitializeCriticalSection(&section);
 }
 
 void StartQueueRun(letterqueue::Check check, CStatic* queuePane, CStatic* firstPane,
                    CStatic* secondPane) {
     AtStopRequest(WakeEverySleeper);
-    QueueRun* run = &g_runs.emplace_back(check, queuePane);
+    QueueRun* run = &g_runs.emplace_back(check);
     if (stepmode::On()) {
         stepmode::KnowSection(stepmode::Id(&run->section), kSectionWords);
         stepmode::KnowCondition(stepmode::Id(&run->notEmpty), kNotEmptyWords);

@@ -12,13 +12,12 @@
 // click on the user-interface thread; the run's three threads use it. Runs stay until the
 // process ends, so a thread never outlives its run; the critical section is never deleted.
 struct QueueRun {
-    QueueRun(letterqueue::Check check, CStatic* queuePane);
+    explicit QueueRun(letterqueue::Check check);
     QueueRun(const QueueRun&) = delete;
     QueueRun& operator=(const QueueRun&) = delete;
 
     const letterqueue::Check check;
     letterqueue::Queue queue;
-    letterqueue::QueuePane pane;
     CRITICAL_SECTION section;
     CONDITION_VARIABLE notEmpty = CONDITION_VARIABLE_INIT;  // the consumers sleep on it
     CONDITION_VARIABLE notFull = CONDITION_VARIABLE_INIT;   // the producer sleeps on it

@@ -19,7 +19,6 @@
 //   };
 #pragma once
 
-#include <mutex>
 #include <string>
 
 namespace letterqueue {
@@ -39,8 +38,8 @@ enum class Check {
     kIf,     // sleeps once if it finds the queue empty, and takes when woken
 };
 
-// The queue's cells, in a ring, and what has been put and taken. Guarded by the Guard's lock:
-// every call with it held.
+// The queue's cells, in a ring, and what has been taken. Guarded by the Guard's lock: every call
+// with it held.
 class Queue {
 public:
     bool Empty() const { return m_count == 0; }
@@ -50,18 +49,14 @@ public:
 
     void Put(char letter) {
         m_cells[(m_head + m_count) % kCells] = letter;
-        m_emptyTaker = 0;
         ++m_count;
-        ++m_version;
     }
     // The first letter, or kNothing from an empty queue, which changes nothing but the note.
     char Take(int consumer) {
-        ++m_version;
         if (Empty()) {
             m_emptyTaker = consumer;
             return kNothing;
         }
-        m_emptyTaker = 0;
         char letter = m_cells[m_head];
         m_head = (m_head + 1) % kCells;
         --m_count;
@@ -69,60 +64,34 @@ public:
         return letter;
     }
 
-    // What the queue's pane shows: its letters from the first, then its free cells; or, after a
-    // take from the empty queue, who took nothing. Numbered by changes, so that of two texts
-    // shown by different threads the later one stays.
-    std::string Text() const {
-        if (m_emptyTaker != 0) return "empty: C" + std::to_string(m_emptyTaker) + " took nothing";
+    // What the producer shows in the queue's pane after a put: its letters from the first, then
+    // its free cells, and who took nothing last since the producer showed it before, if anyone
+    // did; the note is told once.
+    std::string TakeText() {
         std::string text(kCells, kFreeCell);
         for (int i = 0; i < m_count; ++i) text[i] = m_cells[(m_head + i) % kCells];
+        if (m_emptyTaker != 0) {
+            text += " empty: C" + std::to_string(m_emptyTaker) + " took nothing";
+            m_emptyTaker = 0;
+        }
         return text;
     }
-    unsigned long Version() const { return m_version; }
 
 private:
     char m_cells[kCells] = {};
     int m_head = 0, m_count = 0;
     int m_taken = 0;
-    int m_emptyTaker = 0;  // the consumer whose take found the queue empty, since the last change
-    unsigned long m_version = 0;
+    int m_emptyTaker = 0;  // the consumer whose take found the queue empty last, or 0
 };
 
-// The queue's pane, which the producer and both consumers show the queue in: a text taken under
-// the queue's lock is shown only if no later one has been. The lock here is held while showing,
-// never while waiting for the queue's.
-class QueuePane {
-public:
-    explicit QueuePane(void* pane) : m_pane(pane) {}
-
-    template <class Platform>
-    void Clear(Platform& platform) {
-        std::lock_guard lock(m_mutex);
-        platform.ShowMessage(m_pane, "");
-    }
-
-    template <class Platform>
-    void Show(Platform& platform, unsigned long version, const std::string& text) {
-        std::lock_guard lock(m_mutex);
-        if (version <= m_shown) return;
-        m_shown = version;
-        platform.ShowMessage(m_pane, text.c_str());
-    }
-
-private:
-    void* m_pane;
-    std::mutex m_mutex;
-    unsigned long m_shown = 0;
-};
-
-// Runs the producer on the calling thread: empties its pane, then puts the letters one by one,
-// sleeping while the queue is full and waking the consumers after each put, and pauses after
-// each. The stop request ends it at its next put or wake-up.
+// Runs the producer on the calling thread: empties the queue's pane, then puts the letters one
+// by one, sleeping while the queue is full, and after each put wakes the consumers, shows the
+// queue and pauses. The stop request ends it at its next put or wake-up.
 template <class Platform, class Guard>
-unsigned RunProducer(Platform& platform, Guard& guard, Queue& queue, QueuePane& pane) {
+unsigned RunProducer(Platform& platform, Guard& guard, Queue& queue, void* pane) {
     platform.BeforeStart('P');
     platform.Began('P');
-    pane.Clear(platform);
+    platform.ShowMessage(pane, "");
     for (int i = 0; i < kLetters && !platform.Writers().StopRequested(); ++i) {
         guard.Enter();
         while (queue.Full() && !platform.Writers().StopRequested()) guard.SleepWhileFull();
@@ -131,12 +100,11 @@ unsigned RunProducer(Platform& platform, Guard& guard, Queue& queue, QueuePane& 
             platform.Putting(LetterAt(i));
             queue.Put(LetterAt(i));
         }
-        std::string text = queue.Text();
-        unsigned long version = queue.Version();
+        std::string text = stopped ? "" : queue.TakeText();
         guard.Leave();
         if (stopped) break;
         guard.WakeConsumers();
-        pane.Show(platform, version, text);
+        platform.ShowMessage(pane, text.c_str());
         platform.Sleep(kPutPauseMs);
     }
     platform.Ended();
@@ -150,8 +118,8 @@ unsigned RunProducer(Platform& platform, Guard& guard, Queue& queue, QueuePane& 
 // first whenever it holds the lock, before it would sleep or take; the consumer that takes the
 // last letter wakes the other, so that it ends too. The stop request ends it as well.
 template <class Platform, class Guard>
-unsigned RunConsumer(Platform& platform, Guard& guard, Queue& queue, QueuePane& queuePane,
-                     void* pane, char letter, int number, Check check) {
+unsigned RunConsumer(Platform& platform, Guard& guard, Queue& queue, void* pane, char letter,
+                     int number, Check check) {
     platform.BeforeStart(letter);
     platform.Began(letter);
     platform.ShowMessage(pane, "");
@@ -172,14 +140,11 @@ unsigned RunConsumer(Platform& platform, Guard& guard, Queue& queue, QueuePane& 
         char took = queue.Take(number);
         platform.Taking(took == kNothing ? 0 : took);
         bool last = queue.Over();
-        std::string text = queue.Text();
-        unsigned long version = queue.Version();
         guard.Leave();
-        if (last) guard.WakeConsumers();  // the other may sleep: it ends
         guard.WakeProducer();
+        if (last) guard.WakeConsumers();  // the other may sleep: it ends
         taken += took;
         platform.ShowMessage(pane, taken.c_str());
-        queuePane.Show(platform, version, text);
         platform.Sleep(kTakePauseMs);
     }
     platform.Ended();

@@ -336,12 +336,12 @@ std::vector<Try> Tries() {
         {"QueueWhileTheSecondWokenSleepsAgain",
          "queue-while-take-nothing",
          "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep C#1 4\nstep K#1 2\n",
-         {"........", "a", ""},
+         {"a.......", "a", ""},
          {"K #1 WHILE (bottom pane): asleep on notEmpty of #1"}},
         {"QueueWhileTheFirstWokenSleepsAgain",
          "queue-while-take-nothing",
          "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep K#1 4\nstep C#1 2\n",
-         {"........", "", "a"},
+         {"a.......", "", "a"},
          {"C #1 WHILE (middle pane): asleep on notEmpty of #1"}},
     };
     tries.insert(tries.end(), others.begin(), others.end());

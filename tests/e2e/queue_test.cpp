@@ -53,13 +53,13 @@ bool Interleaves(const std::string& order, const std::string& a, const std::stri
     return can[b.size()];
 }
 
-// Every text the queue's pane shows: its cells, letters first and free cells after, or the note
-// of a take that found it empty.
+// Every text the queue's pane shows: its eight cells, letters first and free cells after, and
+// the note of a take that found it empty, if one did since.
 bool QueueText(const std::string& text) {
-    static const std::regex kCells("^[a-h]{0,8}\\.{0,8}$");
-    static const std::regex kNote("^empty: C[12] took nothing$");
-    return text.empty() || (text.size() == 8 && std::regex_match(text, kCells)) ||
-           std::regex_match(text, kNote);
+    static const std::regex kShown("^([a-h]*\\.*)( empty: C[12] took nothing)?$");
+    std::smatch parts;
+    return text.empty() ||
+           (std::regex_match(text, parts, kShown) && parts[1].length() == letterqueue::kCells);
 }
 
 class QueueDemo : public testing::Test, protected DemoWatch {

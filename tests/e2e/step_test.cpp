@@ -256,18 +256,19 @@ const StepCase kCases[] = {
       "D #1 SECTION (bottom pane): blocked, waits for the critical section; its owner has ended"},
      ""},
     // Both consumers asleep, P puts a and wakes both; C1 takes a. Under WHILE, C2 checks again
-    // and sleeps on; under IF it takes from the empty queue.
+    // and sleeps on; under IF it takes from the empty queue. The queue's pane shows the queue
+    // after P's put.
     {"QueueWhileTheSecondSleepsAgain",
      "Queue",
      "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep C#1 4\nstep K#1 2\n",
-     {"........", "a", ""},
+     {"a.......", "a", ""},
      {"K #1 WHILE (bottom pane): asleep on notEmpty of #1",
       "P #1 WHILE (top pane): ready, next: enter the critical section of #1"},
      "Your turn"},
     {"QueueIfTheSecondTakesNothing",
      "Queue",
      "press IF\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep C#1 4\nstep K#1 4\n",
-     {"empty: C2 took nothing", "a", "?"},
+     {"a.......", "a", "?"},
      {"K #1 IF (bottom pane): ready, next: enter the critical section of #1"},
      "Your turn"},
 };

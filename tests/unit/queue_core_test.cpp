@@ -77,24 +77,24 @@ std::string PutOrder() {
 
 TEST(Queue, ShowsItsLettersFromTheFirstThenItsFreeCells) {
     letterqueue::Queue queue;
-    EXPECT_EQ(queue.Text(), "........");
+    EXPECT_EQ(queue.TakeText(), "........");
     for (char letter : std::string("abcdefgh")) queue.Put(letter);
     EXPECT_TRUE(queue.Full());
     EXPECT_EQ(queue.Take(1), 'a');
     EXPECT_EQ(queue.Take(2), 'b');
     queue.Put('i');  // into the first cell, freed
-    EXPECT_EQ(queue.Text(), "cdefghi.");
+    EXPECT_EQ(queue.TakeText(), "cdefghi.");
 }
 
-TEST(Queue, ATakeFromTheEmptyQueueTakesNothingAndSaysWho) {
+// The note tells who took nothing last, once.
+TEST(Queue, ATakeFromTheEmptyQueueTakesNothingAndSaysWhoOnce) {
     letterqueue::Queue queue;
-    unsigned long before = queue.Version();
+    EXPECT_EQ(queue.Take(1), letterqueue::kNothing);
     EXPECT_EQ(queue.Take(2), letterqueue::kNothing);
-    EXPECT_GT(queue.Version(), before);
-    EXPECT_EQ(queue.Text(), "empty: C2 took nothing");
     EXPECT_FALSE(queue.Over());
     queue.Put('a');
-    EXPECT_EQ(queue.Text(), "a.......");
+    EXPECT_EQ(queue.TakeText(), "a....... empty: C2 took nothing");
+    EXPECT_EQ(queue.TakeText(), "a.......");
 }
 
 }  // namespace
@@ -113,17 +113,16 @@ TEST_P(QueueRun, EveryLetterIsTakenOnceInOrderAndEveryThreadEnds) {
     QueuePlatform platform;
     StandardGuard guard;
     letterqueue::Queue queue;
-    letterqueue::QueuePane pane(&g_queuePane);
     std::vector<std::thread> threads;
     platform.roster.Enlist();
     platform.roster.Enlist();
     platform.roster.Enlist();
-    threads.emplace_back([&] { letterqueue::RunProducer(platform, guard, queue, pane); });
+    threads.emplace_back([&] { letterqueue::RunProducer(platform, guard, queue, &g_queuePane); });
     threads.emplace_back([&] {
-        letterqueue::RunConsumer(platform, guard, queue, pane, &g_firstPane, 'C', 1, GetParam());
+        letterqueue::RunConsumer(platform, guard, queue, &g_firstPane, 'C', 1, GetParam());
     });
     threads.emplace_back([&] {
-        letterqueue::RunConsumer(platform, guard, queue, pane, &g_secondPane, 'K', 2, GetParam());
+        letterqueue::RunConsumer(platform, guard, queue, &g_secondPane, 'K', 2, GetParam());
     });
     ASSERT_TRUE(bounded::WaitUntil([&] { return platform.roster.Live() == 0; },
                                    "the producer and both consumers to end"));
@@ -147,25 +146,21 @@ INSTANTIATE_TEST_SUITE_P(Checks, QueueRun, testing::Values(Check::kWhile, Check:
                          });
 
 // A consumer woken to an empty queue, as when the other took the letter first: under IF it
-// takes nothing, shows a ?, and the queue's pane says who took nothing; under WHILE it sleeps
-// again.
+// takes nothing and shows a ?; under WHILE it sleeps again.
 TEST(RunConsumer, WokenToAnEmptyQueueTakesNothingUnderIfAndSleepsAgainUnderWhile) {
     for (Check check : {Check::kIf, Check::kWhile}) {
         QueuePlatform platform;
         WakingAtOnce guard{platform, 3};
         letterqueue::Queue queue;
-        letterqueue::QueuePane pane(&g_queuePane);
-        platform.roster.Enlist();
-        letterqueue::RunConsumer(platform, guard, queue, pane, &g_secondPane, 'K', 2, check);
+            platform.roster.Enlist();
+        letterqueue::RunConsumer(platform, guard, queue, &g_secondPane, 'K', 2, check);
         if (check == Check::kIf) {
             EXPECT_EQ(platform.takes, "00");  // the third sleep ends at the stop request
             EXPECT_EQ(platform.texts[&g_secondPane],
                       (std::vector<std::string>{"", "?", "??"}));
-            EXPECT_EQ(platform.texts[&g_queuePane].back(), "empty: C2 took nothing");
         } else {
             EXPECT_EQ(platform.takes, "");
             EXPECT_EQ(platform.texts[&g_secondPane], std::vector<std::string>{""});
-            EXPECT_EQ(platform.texts.count(&g_queuePane), 0u);
         }
         EXPECT_EQ(guard.slept, 3);
         EXPECT_EQ(platform.roster.Live(), 0);
@@ -181,9 +176,8 @@ TEST(RunConsumer, EndsWithoutTakingOnceTheLastLetterIsTaken) {
         queue.Put(letterqueue::LetterAt(i));
         queue.Take(1);
     }
-    letterqueue::QueuePane pane(&g_queuePane);
     platform.roster.Enlist();
-    letterqueue::RunConsumer(platform, guard, queue, pane, &g_firstPane, 'C', 1, Check::kIf);
+    letterqueue::RunConsumer(platform, guard, queue, &g_firstPane, 'C', 1, Check::kIf);
     EXPECT_EQ(platform.takes, "");
     EXPECT_EQ(guard.slept, 0);
     EXPECT_EQ(platform.texts[&g_firstPane], std::vector<std::string>{""});
@@ -195,9 +189,8 @@ TEST(RunProducer, SleepsOnceTheQueueIsFull) {
     QueuePlatform platform;
     WakingAtOnce guard{platform, 1};
     letterqueue::Queue queue;
-    letterqueue::QueuePane pane(&g_queuePane);
     platform.roster.Enlist();
-    letterqueue::RunProducer(platform, guard, queue, pane);
+    letterqueue::RunProducer(platform, guard, queue, &g_queuePane);
     EXPECT_EQ(platform.puts, "abcdefgh");
     EXPECT_TRUE(queue.Full());
     EXPECT_EQ(platform.texts[&g_queuePane].front(), "");
