@@ -66,8 +66,7 @@ def pass_letters(table, program):
 
 
 # The letters of the writers whose code makes a pass over the buffer, storing, reading or
-# appending; a
-# queue's threads put and take letters instead.
+# appending; a queue's threads put and take letters instead.
 def passing(table, program):
     row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
     return {w["letter"] for b in row["buttons"] for w in b["writers"]
