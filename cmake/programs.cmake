@@ -117,9 +117,10 @@ function(programs_code out where)
         programs_keys(keys "${at}" "text;step;ms;again" ${ARGN} ${l})
         programs_get(text STRING "${at}: text" ${ARGN} ${l} text)
         programs_get(step STRING "${at}: step" ${ARGN} ${l} step)
-        if(NOT step MATCHES "^(start|wait|letter|read|release|timeout|pause|length|append)$")
-            programs_fail("${at}" "\"${step}\" is not start, wait, letter, read, release, \
-timeout, pause, length or append")
+        if(NOT step MATCHES
+            "^(start|wait|letter|read|release|timeout|pause|length|append|sleep|put|take|wake)$")
+            programs_fail("${at}" "\"${step}\" is not start, wait, letter, read, release, "
+                "timeout, pause, length, append, sleep, put, take or wake")
         endif()
         if(step STREQUAL "start")
             if(started)
@@ -171,7 +172,7 @@ foreach(p RANGE ${last_program})
     endif()
     list(APPEND DEMO_PROGRAM_NAMES ${name})
     programs_keys(keys "${at}"
-        "name;object;background;gallery_schedule;challenges;panes;buttons;demo;see;gallery;bench"
+        "name;object;background;gallery_schedule;challenges;panes;buttons;demo;see;gallery;bench;items"
         programs ${p})
     programs_get(object STRING "${at}: object" programs ${p} object)
     programs_get(see STRING "${at}: see" programs ${p} see)
@@ -184,6 +185,13 @@ foreach(p RANGE ${last_program})
         programs_cxx_letter(background_cxx "${background}" "${at}: background" "^[A-Z.]$")
         list(APPEND letters_with_colour "${background}")
     endif()
+    # The letters the threads pass on (Queue's a to h), each with a colour of its own.
+    programs_get_or(items STRING "" "${at}: items" programs ${p} items)
+    if(NOT items MATCHES "^[a-z]*$")
+        programs_fail("${at}: items" "\"${items}\" is not small letters")
+    endif()
+    string(REGEX MATCHALL "." item_letters "${items}")
+    list(APPEND letters_with_colour ${item_letters})
 
     # Panes, top first.
     programs_length(panes "${at}: panes" programs ${p} panes)

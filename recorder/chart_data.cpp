@@ -76,6 +76,23 @@ std::vector<std::pair<std::string, std::string>> ChartFiles(const Recording& rec
             progress +=
                 Seconds(writer.stores[i].ms, origin) + " " + r + " " + std::to_string(i + 1) + "\n";
         }
+        // A queue's thread: its letters put or taken count as its letters, its sleeps as waits.
+        int passed = 0;
+        for (const LoggedStep& step : writer.steps) {
+            const bool letter = (step.kind == LoggedStep::Kind::kPut ||
+                                 step.kind == LoggedStep::Kind::kTake) &&
+                                writer.queueSteps[step.index].letter != 0;
+            if (letter) {
+                progress += Seconds(step.ms, origin) + " " + r + " " + std::to_string(++passed) +
+                            "\n";
+            }
+            if (step.kind == LoggedStep::Kind::kSleep) {
+                const LoggedQueueStep& sleep = writer.queueSteps[step.index];
+                double end = sleep.endMs >= 0 ? sleep.endMs : recording.EndMs();
+                waiting += r + " " + Seconds(sleep.beginMs, origin) + " " + Seconds(end, origin) +
+                           " 0\n";
+            }
+        }
         progress += "\n";
         for (WaitingSpan span : WaitingSpans(recording, writer)) {
             std::vector<std::pair<double, double>> stretches;

@@ -44,13 +44,31 @@ struct Place {
     }
 };
 
-// The object a wait's, a release's or a time-out's line names: the first argument of its call
+// A line that begins with a condition that calls nothing, "if (over)" or "while (count == 0)",
+// makes its call only when that holds: the thread may pass it over. (A condition that is a call,
+// "while (WaitForMultipleObjects(...) == WAIT_TIMEOUT)", makes it at least once.) One that says
+// "return;" is the thread's last.
+bool Conditional(const CodeLine& line) {
+    const std::string& text = line.text;
+    if (text.rfind("if (", 0) != 0 && text.rfind("while (", 0) != 0) return false;
+    size_t open = text.find('(');
+    size_t close = text.find(')', open);
+    return close != std::string::npos && text.find('(', open + 1) > close;
+}
+bool Returns(const CodeLine& line) { return line.text.find("return;") != std::string::npos; }
+
+// The object a wait's, a release's, a time-out's, a sleep's or a wake-up's line names: the first argument of its call
 // that is a name ("mutexA" of "WaitForSingleObject(mutexA, 50)", "&lock"), or the first name in
 // a list of them, also in a call within a statement ("mutexA" of "while
 // (WaitForMultipleObjects(2, {mutexA, mutexB}, TRUE, 50) == WAIT_TIMEOUT) {}"); "" for none.
 std::string ObjectName(const CodeLine& line) {
-    if (line.step != "wait" && line.step != "release" && line.step != "timeout") return "";
+    if (line.step != "wait" && line.step != "release" && line.step != "timeout" &&
+        line.step != "sleep" && line.step != "wake") {
+        return "";
+    }
+    // A conditional line's call comes after its condition: "while (count == 0) Sleep...(".
     size_t at = line.text.find('(');
+    if (Conditional(line)) at = line.text.find('(', line.text.find(')'));
     while (at != std::string::npos && at + 1 < line.text.size()) {
         size_t from = line.text.find_first_not_of(" {", at + 1);
         size_t to = line.text.find_first_of(",)}(", from);
@@ -115,6 +133,7 @@ void Enter(const std::vector<CodeLine>& code, int line, int pausedMs, bool after
         }
     } else if (!afterTimeout) {
         out->push_back({line, pausedMs});
+        if (Conditional(c)) Enter(code, line + 1, pausedMs, false, depth + 1, out);
     }
 }
 
@@ -122,6 +141,9 @@ void Enter(const std::vector<CodeLine>& code, int line, int pausedMs, bool after
 std::vector<Next> After(const std::vector<CodeLine>& code, const Place& place) {
     std::vector<Next> next;
     bool afterTimeout = place.phase == Place::kTimedOut;
+    if (place.line >= 0 && place.line < int(code.size()) && Returns(code[place.line])) {
+        return {{int(code.size()), 0}};
+    }
     Enter(code, place.line + 1, 0, afterTimeout, 0, &next);
     if (place.line >= 0 && code[place.line].again >= 0) {
         Enter(code, code[place.line].again, 0, afterTimeout, 0, &next);
@@ -147,6 +169,14 @@ bool Fits(const std::vector<CodeLine>& code, int line, const Token& token) {
             return step == "release" || step == "timeout";
         case Kind::kLength:
             return step == "length";
+        case Kind::kSleep:
+            return step == "sleep";
+        case Kind::kPut:
+            return step == "put";
+        case Kind::kTake:
+            return step == "take";
+        case Kind::kWake:
+            return step == "wake";
         case Kind::kRetry:
         case Kind::kEnd:
             return false;
@@ -155,6 +185,7 @@ bool Fits(const std::vector<CodeLine>& code, int line, const Token& token) {
 }
 
 Place::Phase PhaseAfter(const CodeLine* line, const Token& token) {
+    if (token.kind == Kind::kSleep && token.endMs < 0) return Place::kUnended;
     if (token.kind == Kind::kWait) {
         if (token.endMs < 0) return Place::kUnended;
         return token.timedOut ? Place::kTimedOut : Place::kDone;
@@ -188,6 +219,14 @@ std::string Describe(const Token& token, double originMs) {
             return "its end" + at;
         case Kind::kLength:
             return "a length found" + at;
+        case Kind::kSleep:
+            return "a sleep" + at;
+        case Kind::kPut:
+            return "a put" + at;
+        case Kind::kTake:
+            return "a take" + at;
+        case Kind::kWake:
+            return "a wake-up" + at;
     }
     return "a step" + at;
 }
@@ -214,6 +253,12 @@ std::vector<Token> Tokens(const RunLog& log, const LoggedWriter& writer) {
             token.object = log.releases[step.index].object;
         } else if (step.kind == Kind::kStore) {
             token.cell = writer.stores[step.index].cell;
+        } else if (step.kind == Kind::kSleep || step.kind == Kind::kWake) {
+            const LoggedQueueStep& queueStep = writer.queueSteps[step.index];
+            token.object = queueStep.object;
+            if (step.kind == Kind::kSleep) {
+                token.endMs = queueStep.endMs >= 0 && queueStep.endMs < cut ? queueStep.endMs : -1;
+            }
         } else if (step.kind == Kind::kRead) {
             const LoggedRead& read = writer.reads[step.index];
             token.endMs = read.endMs;
@@ -249,6 +294,12 @@ std::string Follow(const std::vector<CodeLine>& code, const std::vector<Token>& 
                 place.line < int(code.size()) && code[place.line].step == "letter" &&
                 token.cell == cell + 1) {
                 next.insert(place);  // the letter's line again, for the next cell
+            }
+            if (token.kind == Kind::kSleep && place.phase == Place::kDone && place.line >= 0 &&
+                place.line < int(code.size()) && code[place.line].step == "sleep" &&
+                code[place.line].text.rfind("while (", 0) == 0) {
+                Place again = place;
+                if (SameObject(code[place.line], token, &again)) next.insert(again);  // once more
             }
             for (const Next& to : After(code, place)) {
                 if (!Fits(code, to.line, token)) continue;

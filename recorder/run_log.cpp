@@ -313,6 +313,33 @@ RunLog DecodeRunLog(const void* data, std::size_t size) {
                 break;
             case Kind::kText:
                 break;
+            case Kind::kSleep:
+            case Kind::kPut:
+            case Kind::kTake:
+            case Kind::kWake:
+                if (writer) {
+                    LoggedStep::Kind step = e.kind == Kind::kSleep ? LoggedStep::Kind::kSleep
+                                            : e.kind == Kind::kPut ? LoggedStep::Kind::kPut
+                                            : e.kind == Kind::kTake
+                                                ? LoggedStep::Kind::kTake
+                                                : LoggedStep::Kind::kWake;
+                    writer->steps.push_back({step, e.ms, int(writer->queueSteps.size())});
+                    LoggedQueueStep logged{e.ms, -1, e.object};
+                    if (e.kind == Kind::kPut || e.kind == Kind::kTake) logged.letter = char(e.value);
+                    logged.all = e.kind == Kind::kWake && e.value == 1;
+                    logged.what = e.text;
+                    writer->queueSteps.push_back(logged);
+                }
+                break;
+            case Kind::kAwake:
+                if (writer) {  // the end of the thread's latest sleep
+                    for (auto it = writer->steps.rbegin(); it != writer->steps.rend(); ++it) {
+                        if (it->kind != LoggedStep::Kind::kSleep) continue;
+                        writer->queueSteps[it->index].endMs = e.ms;
+                        break;
+                    }
+                }
+                break;
         }
     }
     if (run.playedOutMs >= 0) {

@@ -93,14 +93,28 @@ struct LoggedDisplay {
     std::string message;  // the text shown when it is the writer's own, not the buffer's ("")
 };
 
+// A queue's step of a writer: a sleep on a condition variable (from the call until it returned
+// holding its lock again), a put, a take, or a wake-up of a condition variable's sleepers.
+struct LoggedQueueStep {
+    double beginMs;
+    double endMs = -1;   // a sleep's return; -1 if it had not by the end of the log
+    uint64_t object = 0;  // a sleep's or a wake-up's condition variable, a put's or take's queue
+    char letter = 0;      // put or taken; 0 for a take that found the queue empty
+    bool all = false;     // a wake-up of every sleeper
+    std::string what;     // a sleep's or a wake-up's condition variable in words
+};
+
 // One step of a writer, as its thread logged it: an entry of the writer's lists above (or of the
 // run's releases), in the order the thread took them.
 struct LoggedStep {
-    enum class Kind { kBegin, kWait, kStore, kRead, kRelease, kRetry, kEnd, kLength };
+    enum class Kind {
+        kBegin, kWait, kStore, kRead, kRelease, kRetry, kEnd, kLength, kSleep, kPut, kTake, kWake
+    };
     Kind kind;
     double ms;       // when it was logged: a wait's or a reading's beginning
     int index = -1;  // kWait: of its waits; kStore: its stores; kRead: its reads; kRelease:
-                     // RunLog::releases; kLength: its lengths
+                     // RunLog::releases; kLength: its lengths; kSleep, kPut, kTake, kWake: its
+                     // queueSteps
 };
 
 // One writer thread, from its start by a click to its end.
@@ -120,6 +134,7 @@ struct LoggedWriter {
     std::vector<LoggedStore> stores;
     std::vector<LoggedLength> lengths;  // an appender's, one for each letter
     std::vector<LoggedDisplay> displays;
+    std::vector<LoggedQueueStep> queueSteps;
     // Its begin, waits, stores, readings, releases, retries after a wait that timed out, lengths
     // found, and end,
     // in its own order, which their times alone do not tell where two share a tick.

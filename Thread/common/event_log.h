@@ -134,6 +134,28 @@ inline void Held(bool playedOut) {
 inline void ChallengeReached(const char* id) {
     if (g_log) Log(Kind::kChallenge, 0, 0, id);
 }
+// A queue's thread: a put or a take (letter 0: the queue was empty), a sleep on a condition
+// variable and its end, a wake-up of its sleepers.
+template <class Object>
+void Putting(Object* queue, char letter) {
+    if (g_log) Log(Kind::kPut, Id(queue), static_cast<unsigned char>(letter));
+}
+template <class Object>
+void Taking(Object* queue, char letter) {
+    if (g_log) Log(Kind::kTake, Id(queue), static_cast<unsigned char>(letter));
+}
+template <class Object>
+void Sleeps(Object* condition, const char* what) {
+    if (g_log) Log(Kind::kSleep, Id(condition), 0, what);
+}
+inline void Awake() {
+    if (g_log) Log(Kind::kAwake);
+}
+template <class Object>
+void Waking(Object* condition, bool all, const char* what) {
+    if (g_log) Log(Kind::kWake, Id(condition), all ? 1 : 0, what);
+}
+
 // Any thread: an object answered a try otherwise than the scheduler's account expected.
 inline void Fault(const char* words) {
     if (g_log) Log(Kind::kFault, 0, 0, words);

@@ -67,6 +67,15 @@ enum class Kind : uint8_t {
                  // its id
     kLength,     // an appender found its cell: value: the shared length as it found it (the cell);
                  // extra: 1 when it claimed the cell with an atomic increment, 0 when it read it
+    // A queue's puts and takes, and the condition variables its threads sleep on.
+    kPut,    // a letter is about to be put into a queue; object: the queue; value: the letter
+    kTake,   // a take from a queue; object: the queue; value: the letter taken, 0 when the
+             // queue was empty and the thread took nothing
+    kSleep,  // the thread sleeps on a condition variable and leaves its lock; object: the
+             // condition variable; text: what it waits for, in words
+    kAwake,  // the sleep returned: the thread holds its lock again
+    kWake,   // a wake-up of a condition variable's sleepers; object: the condition variable;
+             // value: 1 when it wakes all, 0 one; text: the condition variable in words
 };
 
 constexpr char kMagic[8] = {'T', 'H', 'R', 'D', 'E', 'V', 'T', '1'};

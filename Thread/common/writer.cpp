@@ -18,6 +18,7 @@ constexpr DWORD kStopBudgetMs = 1000;
 constexpr UINT kWritersNotStoppedExitCode = 3;
 
 writer::Roster g_writers;
+void (*g_wakeAtStop)() = nullptr;
 
 // Input waits at most about kMaxBusy plus the serving of the steps in flight, and a click's press
 // and release may need a breath each. ./bench measures what a person gets: a click on CLOSE,
@@ -93,7 +94,10 @@ void RequestWritersStop() {
     g_writers.RequestStop();
     StopStoppableWaits();
     if (stepmode::On()) stepmode::RunFreely();
+    if (g_wakeAtStop != nullptr) g_wakeAtStop();
 }
+
+void AtStopRequest(void (*wake)()) { g_wakeAtStop = wake; }
 
 int LiveWriters() { return g_writers.Live(); }
 

@@ -80,6 +80,10 @@ unsigned long DisplayGateBreaths();
 // and returns at once. User-interface thread.
 void RequestWritersStop();
 
+// Has wake() called at every stop request, once the writers run freely: for threads that sleep
+// where no stoppable wait reaches them (on a condition variable). User-interface thread.
+void AtStopRequest(void (*wake)());
+
 // How many writers have been started and not yet returned. User-interface thread.
 int LiveWriters();
 

@@ -331,6 +331,18 @@ std::vector<Try> Tries() {
          {Over("WW", Repeat('D', kCells)), Repeat('D', kCells)},
          {"D #1 SECTION (bottom pane): done",
           "W #1 SECTION (top pane): ready, next: store W in cell 2"}},
+        // Both asleep, P puts a and wakes both; the one that comes second checks again and
+        // sleeps on, whichever it is.
+        {"QueueWhileTheSecondWokenSleepsAgain",
+         "queue-while-take-nothing",
+         "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep C#1 4\nstep K#1 2\n",
+         {"a.......", "a", ""},
+         {"K #1 WHILE (bottom pane): asleep on notEmpty of #1"}},
+        {"QueueWhileTheFirstWokenSleepsAgain",
+         "queue-while-take-nothing",
+         "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep K#1 4\nstep C#1 2\n",
+         {"a.......", "", "a"},
+         {"C #1 WHILE (middle pane): asleep on notEmpty of #1"}},
     };
     tries.insert(tries.end(), others.begin(), others.end());
     // INTERLOCKED: both claim a cell before either stores, in either order, then run to the end.

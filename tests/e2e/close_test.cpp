@@ -69,6 +69,9 @@ const CloseCase kCloseCases[] = {
     // before Wine would report the wait as timed out (5 s into it).
     {"AbandonSectionDWaitsForEver", "Abandon", "SECTION", 1, {1}, Closing::kCloseButton},
     {"AbandonSectionTwiceEscape", "Abandon", "SECTION", 2, {1}, Closing::kEscape},
+    // Consumers asleep on their condition variable between the producer's letters.
+    {"QueueWhileTwice", "Queue", "WHILE", 2, {1, 2}, Closing::kCloseButton},
+    {"QueueIfEscape", "Queue", "IF", 1, {1, 2}, Closing::kEscape},
 };
 
 class CloseTest : public testing::TestWithParam<CloseCase> {};
@@ -143,6 +146,9 @@ const SteppedCloseCase kSteppedCloseCases[] = {
     {"ReadWriteWriterBlocked", "ReadWrite", "press SHARED\nstep R#1 3\nstep X#1 2\nstep X#1\n",
      Closing::kCloseButton},
     {"AppendLockedDBlocked", "Append", "press LOCKED\nstep W#1 3\nstep D#1\nstep D#1\n",
+     Closing::kCloseButton},
+    // Both consumers asleep on their condition variable.
+    {"QueueConsumersAsleep", "Queue", "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\n",
      Closing::kCloseButton},
     {"MutexHeldEscapeInScheduler", "Mutex", "press LOCK\nstep W#1 3\n", Closing::kEscape, false,
      true},

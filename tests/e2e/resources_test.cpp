@@ -455,6 +455,29 @@ const Program kPrograms[] = {
         .versionLanguage = 0x0409,
         .versionCodePage = 1252,
     },
+    {
+        .name = "Queue",
+        .dialogLanguage = kEnglishUs,
+        .caption = "Queue",
+        .description =
+            "How a condition variable hands letters from a producer to two consumer threads",
+        .cx = 320,
+        .cy = 140,
+        .pointSize = 8,
+        .controls =
+            {
+                Pane(1004, 7, 7, 306, 33),
+                Pane(1005, 7, 44, 306, 33),
+                Pane(1006, 7, 81, 306, 33),
+                Button(1000, "WHILE", 7, 119, 50, 14),
+                Button(1001, "IF", 71, 119, 50, 14),
+                Button(1002, "REFRESH", 199, 119, 50, 14),
+                Button(1003, "CLOSE", 263, 119, 50, 14),
+            },
+        .iconLanguage = kChinesePrc,
+        .versionLanguage = 0x0409,
+        .versionCodePage = 1252,
+    },
 };
 
 // The nine images of IDI_APP, the same in every program, in group order.

@@ -255,6 +255,22 @@ const StepCase kCases[] = {
      {"W #1 SECTION (top pane): done",
       "D #1 SECTION (bottom pane): blocked, waits for the critical section; its owner has ended"},
      ""},
+    // Both consumers asleep, P puts a and wakes both; C1 takes a. Under WHILE, C2 checks again
+    // and sleeps on; under IF it takes from the empty queue. The queue's pane shows the queue
+    // after P's put.
+    {"QueueWhileTheSecondSleepsAgain",
+     "Queue",
+     "press WHILE\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep C#1 4\nstep K#1 2\n",
+     {"a.......", "a", ""},
+     {"K #1 WHILE (bottom pane): asleep on notEmpty of #1",
+      "P #1 WHILE (top pane): ready, next: enter the critical section of #1"},
+     "Your turn"},
+    {"QueueIfTheSecondTakesNothing",
+     "Queue",
+     "press IF\nstep P#1\nstep C#1 3\nstep K#1 3\nstep P#1 4\nstep C#1 4\nstep K#1 4\n",
+     {"a.......", "a", "?"},
+     {"K #1 IF (bottom pane): ready, next: enter the critical section of #1"},
+     "Your turn"},
 };
 
 TEST(StepCases, CoverEveryButtonThatStartsThreads) {
@@ -414,6 +430,14 @@ const GalleryCase kGallery[] = {
     {"Abandon", "abandon-abandon-over-half.schedule",
      [](const Snapshot& s) {
          return s == Snapshot{Repeat('W', kCells / 2), Repeat('D', kCells)};
+     },
+     kFree},
+    // C2 takes nothing at the first letter; the rest runs freely, and every letter is taken.
+    {"Queue", "queue-if-take-nothing.schedule",
+     [](const Snapshot& s) {
+         std::string taken = s[1] + s[2];
+         std::erase(taken, '?');
+         return s[2].rfind("?", 0) == 0 && s[1].rfind("a", 0) == 0 && taken.size() == 128;
      },
      kFree},
 };

@@ -40,6 +40,7 @@ const CloseCase kCloseCases[] = {
     {"ReadWrite", "NONE", 33, {0, 1, 2}},              // 66 readers, 33 writers in turn
     {"Append", "LOCKED", 50, {0, 1}},                  // 100 writers, one letter each in turn
     {"Abandon", "RELEASE", 50, {0, 1}},                // 100 writers, a mutex per pair: 50 at once
+    {"Queue", "IF", 33, {1, 2}},                       // 33 producers, 66 consumers
 };
 
 class CloseAsPerson : public testing::TestWithParam<CloseCase> {};

@@ -65,6 +65,14 @@ def pass_letters(table, program):
     return letters
 
 
+# The letters of the writers whose code makes a pass over the buffer, storing, reading or
+# appending; a queue's threads put and take letters instead.
+def passing(table, program):
+    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+    return {w["letter"] for b in row["buttons"] for w in b["writers"]
+            if any(line["step"] in ("letter", "read", "append") for line in w["code"])}
+
+
 def table_words(what):
     """The log's words for a wait in the table's: the log says "this press's" of what a press made
     for its own writers, where the table says "the" ("a unit of the semaphore"), or nothing before
@@ -93,6 +101,7 @@ def main(table, path, program, steps, cut):
     facts = press_facts(table, program)
     appenders = appending_buttons(table, program)
     letters_of = pass_letters(table, program)
+    passers = passing(table, program)
     names = {e["tid"]: e["args"]["name"] for e in events
              if e.get("ph") == "M" and e["name"] == "thread_name"}
     writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
@@ -150,6 +159,8 @@ def main(table, path, program, steps, cut):
             behind_endless = endless_from is not None and number > endless_from
             if rules.get("endless") or cut or behind_endless:
                 continue  # its writers may never write; the recording stopped before they did
+            if w["letter"] not in passers:
+                continue  # no pass: it puts or takes letters
             # A reader's pass is its reading, over 256 cells with a pause after each.
             passes = w["slices"].get("writing", []) or w["slices"].get("reading", [])
             if len(passes) != 1:

@@ -1,7 +1,7 @@
 # cmake -DSOURCE_DIR=<repository> -P stale_test.cmake: nothing is left of a program that has no row
 # in Thread/programs.json: no row of README.md's table of programs, no section or image of its
 # gallery, no paragraph of the download's README.txt, no file in docs/, and no colour in the
-# table but for a letter that some row's panes or background use. Each failure names the file to
+# table but for a letter that some row's panes, background or items use. Each failure names the file to
 # mend.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SOURCE_DIR}/Thread/programs.json json)
@@ -23,6 +23,11 @@ foreach(i RANGE ${last})
     list(APPEND rows ${name})
     string(JSON background GET "${json}" programs ${i} background)
     list(APPEND letters "${background}")
+    string(JSON items ERROR_VARIABLE no_items GET "${json}" programs ${i} items)
+    if(NOT no_items)
+        string(REGEX MATCHALL "." item_letters "${items}")
+        list(APPEND letters ${item_letters})
+    endif()
     string(JSON panes LENGTH "${json}" programs ${i} panes)
     math(EXPR last_pane "${panes} - 1")
     foreach(p RANGE ${last_pane})

@@ -20,7 +20,8 @@ std::string Name(int slot) {
     return slot < 0 ? "the dialog" : names[slot];
 }
 
-constexpr uint64_t kMutex = 1, kA = 2, kB = 3, kSemaphore = 4, kEvent = 5, kEvent2 = 6, kLock = 7;
+constexpr uint64_t kMutex = 1, kA = 2, kB = 3, kSemaphore = 4, kEvent = 5, kEvent2 = 6, kLock = 7,
+                   kSection = 8, kCondition = 9;
 const Want kTakeMutex{kMutex, ObjectKind::kMutex}, kTakeA{kA, ObjectKind::kMutex},
     kTakeB{kB, ObjectKind::kMutex}, kUnit{kSemaphore, ObjectKind::kSemaphore},
     kWaitEvent{kEvent, ObjectKind::kEvent}, kWaitEvent2{kEvent2, ObjectKind::kEvent},
@@ -341,6 +342,48 @@ const AccountCase kCases[] = {
      {{kMutex, ObjectKind::kSection}},
      false,
      "waits for the critical section; its owner has ended"},
+    // A sleep on a condition variable leaves the critical section; a wake-up of all lets every
+    // sleeper go, and the section is free for the first to take it back.
+    {"ConditionSleepersLeaveTheSection",
+     [](Account& a) {
+         a.Know(kSection, ObjectKind::kSection, "the critical section");
+         a.Know(kCondition, ObjectKind::kCondition, "notEmpty");
+         a.Took(kR, {{kSection, ObjectKind::kSection}});
+         a.Sleeps(kR, kCondition, kSection);
+         a.Took(kS, {{kSection, ObjectKind::kSection}});
+         a.Sleeps(kS, kCondition, kSection);
+     },
+     {"the critical section: free", "notEmpty: R #1 and S #1 sleep"},
+     kS,
+     {{kSection, ObjectKind::kSection}},
+     true},
+    {"ConditionWakeOfAllLetsEverySleeperGo",
+     [](Account& a) {
+         a.Know(kSection, ObjectKind::kSection, "the critical section");
+         a.Know(kCondition, ObjectKind::kCondition, "notEmpty");
+         a.Sleeps(kR, kCondition, kSection);
+         a.Sleeps(kS, kCondition, kSection);
+         EXPECT_EQ(a.Wake(kCondition, true), (std::vector<int>{kR, kS}));
+         a.Took(kR, {{kSection, ObjectKind::kSection}});
+     },
+     {"the critical section: held by R #1", "notEmpty: no thread asleep"},
+     kS,
+     {{kSection, ObjectKind::kSection}},
+     false,
+     "waits for the critical section, held by R #1"},
+    {"ConditionWakeOfOneLetsTheLongestAsleepGo",
+     [](Account& a) {
+         a.Know(kCondition, ObjectKind::kCondition, "notFull");
+         a.Sleeps(kX, kCondition, kSection);
+         a.Sleeps(kW, kCondition, kSection);
+         EXPECT_EQ(a.Wake(kCondition, false), std::vector<int>{kX});
+         EXPECT_EQ(a.Wake(kCondition, false), std::vector<int>{kW});
+         EXPECT_EQ(a.Wake(kCondition, false), std::vector<int>{});
+     },
+     {"notFull: no thread asleep"},
+     kW,
+     {},
+     true},
 };
 
 class AccountTable : public testing::TestWithParam<AccountCase> {};

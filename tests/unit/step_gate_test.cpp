@@ -304,6 +304,44 @@ TEST(StepGate, ARefusedWaitLeavesTheThreadBlockedUntilItsObjectIsFree) {
     EXPECT_EQ(run.Shown('D').back(), "D" + std::string(writer::kCells - 1, 'W'));
 }
 
+// A thread let go for a sleep sleeps with no gate: the gate counts it settled, and no Let reaches
+// it; a wake-up lets it run on to its next gate, as if let go.
+TEST(StepGate, ASleeperIsSettledUntilWokenAndThenRunsToItsNextGate) {
+    Gate gate([] {});
+    int slot = gate.Enlist(1, "IF", 1);
+    std::atomic<bool> woken{false};
+    std::thread sleeper([&] {
+        Step sleep;
+        sleep.kind = StepKind::kSleep;
+        gate.Stop(slot, 'C', sleep);
+        gate.Sleeps(slot, "asleep on notEmpty");
+        bounded::WaitUntil([&] { return !gate.Asleep(slot); }, "the wake-up");
+        woken = true;
+        Step take;
+        take.kind = StepKind::kTake;
+        gate.Stop(slot, 0, take);
+        gate.Done(slot);
+    });
+    ASSERT_TRUE(bounded::WaitUntil([&] { return gate.Settled(); }, "the sleeper's first gate"));
+    ASSERT_TRUE(gate.Let(slot, Grant::kTake));
+    ASSERT_TRUE(bounded::WaitUntil([&] { return gate.Thread(slot).state == State::kAsleep; },
+                                   "the sleep"));
+    EXPECT_TRUE(gate.Settled());
+    EXPECT_FALSE(gate.Let(slot, Grant::kTake));
+    EXPECT_EQ(gate.Thread(slot).why, "asleep on notEmpty");
+    EXPECT_FALSE(woken);
+
+    gate.Wakes(slot);  // on its way now: the system's part
+    ASSERT_TRUE(bounded::WaitUntil(
+        [&] { return gate.Settled() && gate.Thread(slot).state == State::kReady; },
+        "the sleeper's next gate"));
+    EXPECT_EQ(gate.Thread(slot).next.kind, StepKind::kTake);
+    EXPECT_EQ(gate.Thread(slot).history, "z");
+    EXPECT_EQ(gate.Thread(slot).taken, 1);
+    gate.Free();
+    sleeper.join();
+}
+
 TEST(StepGate, FreeLetsEveryThreadRunToItsEnd) {
     SteppedRun run;
     int w = run.Start('W', true), d = run.Start('D', true), x = run.Start('X', false);

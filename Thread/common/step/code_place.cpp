@@ -8,7 +8,9 @@ bool Fits(const programs::CodeLine& line, const Step& next) {
         case StepKind::kStart:
             return line.step == "start";
         case StepKind::kWait:
-            // A wait on no object (X's start) is a pause in the code.
+            // A wait on no object (X's start) is a pause in the code; the lock taken back after
+            // a sleep is the sleep's line.
+            if (next.waking) return line.step == "sleep";
             return next.pause ? line.step == "pause" : line.step == "wait";
         case StepKind::kLetter:
             // An appender's store is one a time round its loop.
@@ -19,6 +21,14 @@ bool Fits(const programs::CodeLine& line, const Step& next) {
             return line.step == "release" || line.step == "timeout";
         case StepKind::kLength:
             return line.step == "length";
+        case StepKind::kSleep:
+            return line.step == "sleep";
+        case StepKind::kPut:
+            return line.step == "put";
+        case StepKind::kTake:
+            return line.step == "take";
+        case StepKind::kWake:
+            return line.step == "wake";
     }
     return false;
 }
@@ -26,9 +36,11 @@ bool Fits(const programs::CodeLine& line, const Step& next) {
 
 int LineOf(const std::vector<programs::CodeLine>& code, int from, const Step& next) {
     const int lines = int(code.size());
-    // A letter's or a read's line is taken once a cell.
+    // A letter's or a read's line is taken once a cell; a sleep's line is the line of the lock
+    // taken back after it too, and of the next sleep of a loop.
     if (from >= 0 && from < lines && Fits(code[from], next) &&
-        (code[from].step == "letter" || code[from].step == "read")) {
+        (code[from].step == "letter" || code[from].step == "read" ||
+         code[from].step == "sleep")) {
         return from;
     }
     for (int line = from + 1; line < lines; ++line) {
@@ -47,10 +59,11 @@ int LineOf(const std::vector<programs::CodeLine>& code, int from, const Step& ne
 int NextLine(const std::vector<programs::CodeLine>& code, const std::string& history,
              const Step& next) {
     int at = -1;
-    auto take = [&](StepKind kind, bool pause = false) {
+    auto take = [&](StepKind kind, bool pause = false, bool waking = false) {
         Step step;
         step.kind = kind;
         step.pause = pause;
+        step.waking = waking;
         int line = LineOf(code, at, step);
         if (line >= 0) at = line;
     };
@@ -80,6 +93,21 @@ int NextLine(const std::vector<programs::CodeLine>& code, const std::string& his
                 break;
             case 'n':
                 take(StepKind::kLength);
+                break;
+            case 'z':
+                take(StepKind::kSleep);
+                break;
+            case 'b':
+                take(StepKind::kWait, false, true);
+                break;
+            case 'i':
+                take(StepKind::kPut);
+                break;
+            case 'o':
+                take(StepKind::kTake);
+                break;
+            case 'k':
+                take(StepKind::kWake);
                 break;
         }
     }

@@ -771,7 +771,16 @@ void Scheduler::Refresh() {
                 line += "starting";
                 break;
             case State::kRunning:
-                line += M().gate.Freed() ? "runs freely" : "running";
+                if (M().gate.Freed()) {
+                    line += "runs freely";
+                } else if (thread.next.kind == StepKind::kSleep) {
+                    line += "woken: the system's part, until it holds its lock again";
+                } else {
+                    line += "running";
+                }
+                break;
+            case State::kAsleep:
+                line += thread.why;
                 break;
             case State::kReady:
                 line += "ready, next: " + NextWords(thread);

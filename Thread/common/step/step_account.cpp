@@ -47,6 +47,8 @@ bool Account::Free(const Object& object, const Want& want) const {
             return object.set;
         case ObjectKind::kLock:
             return object.owner < 0 && (want.shared || object.holders.empty());
+        case ObjectKind::kCondition:
+            return false;  // slept on, never taken
     }
     return false;
 }
@@ -162,6 +164,8 @@ bool Account::Took(int slot, const std::vector<Want>& wants) {
                     object.owner = slot;
                 }
                 break;
+            case ObjectKind::kCondition:
+                break;
         }
     }
     return abandoned;
@@ -242,7 +246,31 @@ void Account::Released(int slot, uint64_t id) {
             if (held != object.holders.end()) object.holders.erase(held);
             break;
         }
+        case ObjectKind::kCondition:
+            break;
     }
+}
+
+void Account::Sleeps(int slot, uint64_t condition, uint64_t section) {
+    {
+        std::lock_guard lock(m_mutex);
+        Object& object = Ensure({condition, ObjectKind::kCondition});
+        object.sleepers.push_back(slot);
+    }
+    Released(slot, section);
+}
+
+std::vector<int> Account::Wake(uint64_t condition, bool all) {
+    std::lock_guard lock(m_mutex);
+    Object& object = Ensure({condition, ObjectKind::kCondition});
+    std::vector<int> woken;
+    if (all) {
+        woken.swap(object.sleepers);
+    } else if (!object.sleepers.empty()) {
+        woken.push_back(object.sleepers.front());
+        object.sleepers.erase(object.sleepers.begin());
+    }
+    return woken;
 }
 
 std::string Account::TakeWords(const std::vector<Want>& wants) const {
@@ -267,6 +295,9 @@ std::string Account::TakeWords(const std::vector<Want>& wants) const {
                 break;
             case ObjectKind::kLock:
                 parts.push_back("take " + name + (want.shared ? ", shared" : ", exclusive"));
+                break;
+            case ObjectKind::kCondition:
+                parts.push_back("sleep on " + name);
                 break;
         }
     }
@@ -307,6 +338,12 @@ std::string Account::StateWords(const Object& object, const Namer& name) const {
             if (object.owner >= 0) return "held exclusive by " + name(object.owner);
             if (!object.holders.empty()) return "shared by " + Holders(object, name);
             return "free";
+        case ObjectKind::kCondition: {
+            if (object.sleepers.empty()) return "no thread asleep";
+            std::vector<std::string> names;
+            for (int sleeper : object.sleepers) names.push_back(name(sleeper));
+            return List(names) + (names.size() == 1 ? " sleeps" : " sleep");
+        }
     }
     return "";
 }

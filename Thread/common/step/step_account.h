@@ -16,7 +16,7 @@
 
 namespace stepping {
 
-enum class ObjectKind { kMutex, kSection, kSemaphore, kEvent, kLock };
+enum class ObjectKind { kMutex, kSection, kSemaphore, kEvent, kLock, kCondition };
 
 // One object that a wait wants, and how (a lock, shared or exclusive).
 struct Want {
@@ -59,6 +59,12 @@ public:
     // back, an event set, the lock given back.
     void Released(int slot, uint64_t object);
 
+    // A sleep of slot on condition (a condition variable), which leaves section; a wake-up of
+    // condition's sleepers, all or the one that has slept longest, which returns those it lets
+    // go, in the order they fell asleep.
+    void Sleeps(int slot, uint64_t condition, uint64_t section);
+    std::vector<int> Wake(uint64_t condition, bool all);
+
     // The step of taking wants, or of releasing object, in words: "take a unit of the semaphore
     // of #2", "leave the critical section".
     std::string TakeWords(const std::vector<Want>& wants) const;
@@ -88,6 +94,7 @@ private:
         int abandonedBy = -1;                   // a mutex's holder that ended holding it
         bool ownerEnded = false;                // a section's: its owner ended holding it
         std::multiset<int> holders;             // the lock's shared holders, a semaphore's units
+        std::vector<int> sleepers;              // a condition variable's, longest asleep first
     };
     bool Free(const Object& object, const Want& want) const;
     // Whether every one of wants is a mutex or a critical section, which a thread holds.

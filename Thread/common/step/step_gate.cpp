@@ -41,6 +41,22 @@ void Gate::Count(Slot& slot) {
             break;
         case StepKind::kStart:
             break;
+        case StepKind::kSleep:
+            taken = 'z';
+            break;
+        case StepKind::kPut:
+            taken = 'i';
+            break;
+        case StepKind::kTake:
+            taken = 'o';
+            break;
+        case StepKind::kWake:
+            taken = 'k';
+            break;
+    }
+    if (slot.view.next.kind == StepKind::kWait && slot.view.next.waking &&
+        slot.grant != Grant::kTimeOut) {
+        taken = 'b';
     }
     slot.view.history += taken;
 }
@@ -55,17 +71,19 @@ Grant Gate::Stop(int index, char letter, const Step& next) {
     Slot& slot = m_slots[index];
     if (letter != 0) slot.view.letter = letter;
     const bool wasRunning = slot.view.state == State::kRunning;
-    if (wasRunning && !slot.refused) {
+    if (wasRunning && !slot.refused && !slot.counted) {
         Count(slot);
         slot.view.why.clear();
         --slot.budget;
     }
+    slot.counted = false;
     slot.view.next = next;
     if (m_free) {
         slot.view.state = State::kRunning;
         return Grant::kFree;
     }
-    const bool sync = next.kind == StepKind::kWait || next.kind == StepKind::kRelease;
+    const bool sync = next.kind == StepKind::kWait || next.kind == StepKind::kRelease ||
+                      next.kind == StepKind::kSleep || next.kind == StepKind::kWake;
     if (wasRunning && !slot.refused && !m_interrupt && slot.budget > 0 &&
         !(slot.untilWaitOrRelease && sync)) {
         return Grant::kTake;  // still on its way
@@ -101,6 +119,33 @@ void Gate::Done(int index) {
         slot.view.state = State::kDone;
     }
     m_stopped();
+}
+
+void Gate::Sleeps(int index, std::string why) {
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[index];
+        Count(slot);
+        slot.counted = true;
+        slot.budget = 0;  // a run ends in a sleep
+        slot.view.why = std::move(why);
+        slot.view.state = State::kAsleep;
+        m_interrupt = false;  // the run it ends was this thread's
+    }
+    m_stopped();
+}
+
+void Gate::Wakes(int index) {
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[index];
+    if (slot.view.state != State::kAsleep) return;
+    slot.view.state = State::kRunning;
+    slot.view.why.clear();
+}
+
+bool Gate::Asleep(int index) const {
+    std::lock_guard lock(m_mutex);
+    return m_slots[index].view.state == State::kAsleep;
 }
 
 bool Gate::Settled() const {

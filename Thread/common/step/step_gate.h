@@ -16,7 +16,8 @@
 
 namespace stepping {
 
-enum class StepKind { kStart, kWait, kLetter, kRead, kRelease, kLength };
+// A queue's: a sleep on a condition variable, a put, a take and a wake-up of sleepers.
+enum class StepKind { kStart, kWait, kLetter, kRead, kRelease, kLength, kSleep, kPut, kTake, kWake };
 
 // What a thread does when it is let go next.
 struct Step {
@@ -25,6 +26,7 @@ struct Step {
     std::string words;   // a wait's or a release's: "take the mutex", "release mutex A"
     bool timed = false;  // a wait that gives up after a while, which the learner may let time out
     bool pause = false;  // a wait on no object: a pause that is a step of its own
+    bool waking = false;  // a wait to take the lock back after a sleep that a wake-up ended
 };
 
 // How a stopped thread is let go.
@@ -40,6 +42,8 @@ enum class State {
     kBlocked,   // stopped before a wait that its object refused when last tried
     kRunning,   // let go, not yet at its next gate
     kDone,      // its routine has returned
+    kAsleep,    // let go for a sleep on a condition variable, and asleep: a wake-up, not the
+                // learner, lets it go on
 };
 
 // A thread as the controller sees it.
@@ -54,7 +58,8 @@ struct ThreadView {
     std::string why;  // blocked: what refused it
     int taken = 0;    // steps taken so far
     // The steps taken, in order, a letter each: s start, w wait, t a wait let time out,
-    // p a wait on nothing (a pause), l letter, r read, R release, n an appender's length found.
+    // p a wait on nothing (a pause), l letter, r read, R release, n an appender's length found;
+    // a queue's: z sleep, b the lock taken back after it, i put, o take, k wake-up.
     std::string history;
     int stores = 0, reads = 0, waits = 0, releases = 0;  // of each kind; a wait let time out is
                                                          // no wait taken
@@ -81,6 +86,11 @@ public:
     // The wait just tried was refused: the thread's next Stop leaves it blocked, with why.
     void Refused(int slot, std::string why);
     void Done(int slot);
+    // Let go for its sleep step, the thread sleeps now (why: on what), until Wakes(slot), after
+    // which it runs to its next gate as if let go. Whether it still sleeps.
+    void Sleeps(int slot, std::string why);
+    void Wakes(int slot);
+    bool Asleep(int slot) const;
 
     // The controller's side.
     // Whether no thread is running or starting: each is stopped or done.
@@ -104,6 +114,7 @@ private:
         int budget = 0;  // steps still to take without stopping
         bool untilWaitOrRelease = false;
         bool refused = false;  // its last step was a wait that was refused
+        bool counted = false;  // its last step, a sleep, is counted already
         // The thread's own baton: a thread let go is the only one woken.
         std::condition_variable baton;
     };

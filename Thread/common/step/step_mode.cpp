@@ -193,6 +193,7 @@ Waited StopBeforeWait(const WaitStep& wait, const std::function<bool()>& tryNow,
     step.words = wait.words.empty() ? mode.account.TakeWords(wait.wants) : wait.words;
     step.timed = wait.timed;
     step.pause = wait.wants.empty();
+    step.waking = wait.waking;
     for (;;) {
         stepping::Grant grant = mode.gate.Stop(slot, 0, step);
         if (grant == stepping::Grant::kFree) return Waited::kUnscheduled;
@@ -238,6 +239,56 @@ void StopBeforeRelease(uint64_t object) {
         return;
     }
     g_mode->account.Released(slot, object);
+}
+
+void StopBeforeQueueStep(stepping::StepKind kind, const std::string& words) {
+    int slot = SlotOfCallingThread();
+    if (slot < 0) return;
+    stepping::Step step;
+    step.kind = kind;
+    step.words = words;
+    g_mode->gate.Stop(slot, 0, step);
+}
+
+bool StartSleep(uint64_t condition, uint64_t section, const std::string& words) {
+    int slot = SlotOfCallingThread();
+    if (slot < 0) return false;
+    stepping::Step step;
+    step.kind = stepping::StepKind::kSleep;
+    step.words = words;
+    if (g_mode->gate.Stop(slot, 0, step) == stepping::Grant::kFree) return false;
+    g_mode->account.Sleeps(slot, condition, section);
+    g_mode->gate.Sleeps(slot, "asleep on " + g_mode->account.NameOf(condition) +
+                                  ": a wake-up of it lets it go");
+    return true;
+}
+
+bool StillAsleep() {
+    int slot = SlotOfCallingThread();
+    return slot >= 0 && g_mode->gate.Asleep(slot) && !g_mode->gate.Freed();
+}
+
+void StopBeforeWake(uint64_t condition, bool all, const std::string& words) {
+    int slot = SlotOfCallingThread();
+    if (slot >= 0) {
+        stepping::Step step;
+        step.kind = stepping::StepKind::kWake;
+        step.words = words;
+        if (g_mode->gate.Stop(slot, 0, step) == stepping::Grant::kFree) return;
+    } else if (g_mode->gate.Freed()) {
+        return;
+    }
+    for (int woken : g_mode->account.Wake(condition, all)) g_mode->gate.Wakes(woken);
+}
+
+void KnowCondition(uint64_t condition, const char* name) {
+    g_mode->account.Know(condition, stepping::ObjectKind::kCondition,
+                         std::string(name) + " of #" + std::to_string(g_mode->presses));
+}
+
+void KnowSection(uint64_t section, const char* name) {
+    g_mode->account.Know(section, stepping::ObjectKind::kSection,
+                         std::string(name) + " of #" + std::to_string(g_mode->presses));
 }
 
 }  // namespace stepmode

@@ -71,6 +71,7 @@ struct WaitStep {
     const char* firstName = nullptr;    // an object first met here: its name in the account
     bool timed = false;
     std::vector<const char*> firstNames;  // or, one for each of wants, each one's
+    bool waking = false;  // the lock taken back after a sleep on a condition variable
 };
 // The wait step of the calling thread: stops at its gate and, once let go, asks the objects
 // without blocking (tryNow: true when it took them all). Refused, the thread is blocked until it
@@ -127,6 +128,30 @@ inline bool Scheduled() { return g_mode && ScheduledThread(); }
 
 // The rest of the run goes on unscheduled: no thread stops again (also at the stop request).
 void RunFreely();
+
+// A queue's thread. Stops before a put or a take (words: "put a into the queue").
+void StopBeforeQueueStep(stepping::StepKind kind, const std::string& words);
+inline void BeforeQueueStep(stepping::StepKind kind, const std::string& words) {
+    if (g_mode) StopBeforeQueueStep(kind, words);
+}
+// A sleep on condition, a condition variable, that leaves section, a critical section: a step of
+// its own; once let go, the thread is asleep until a wake-up that the account says reaches it.
+// True when the caller sleeps so (while StillAsleep()), then takes section back as a wait step of
+// its own (WaitStep::waking); false when it sleeps as usual.
+bool StartSleep(uint64_t condition, uint64_t section, const std::string& words);
+inline bool SleepsScheduled(uint64_t condition, uint64_t section, const std::string& words) {
+    return g_mode && StartSleep(condition, section, words);
+}
+bool StillAsleep();
+// Stops before a wake-up of condition's sleepers, all or one; then the sleepers it reaches, as
+// the account has them, run to their next gate: taking their lock back is the system's part.
+void StopBeforeWake(uint64_t condition, bool all, const std::string& words);
+inline void BeforeWake(uint64_t condition, bool all, const std::string& words) {
+    if (g_mode) StopBeforeWake(condition, all, words);
+}
+// A condition variable made now, named in words ("notEmpty of #1").
+void KnowCondition(uint64_t condition, const char* name);
+void KnowSection(uint64_t section, const char* name);
 
 // ReadWrite's readers have no letter of their own: each is named by its pane's.
 void NamePane(HWND pane, char letter);
