@@ -104,6 +104,20 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
         for (const LoggedLength& length : logged.lengths) {
             writer.lengths.push_back({clock.Us(length.ms), length.length, length.claimed});
         }
+        for (const LoggedStep& step : logged.steps) {
+            if (step.kind != LoggedStep::Kind::kSleep && step.kind != LoggedStep::Kind::kPut &&
+                step.kind != LoggedStep::Kind::kTake && step.kind != LoggedStep::Kind::kWake)
+                continue;
+            const LoggedQueueStep& queued = logged.queueSteps[step.index];
+            using Queued = ReplayQueueStep::Kind;
+            const Queued kind = step.kind == LoggedStep::Kind::kSleep  ? Queued::kSleep
+                                : step.kind == LoggedStep::Kind::kPut  ? Queued::kPut
+                                : step.kind == LoggedStep::Kind::kTake ? Queued::kTake
+                                                                       : Queued::kWake;
+            writer.queueSteps.push_back({kind, clock.Us(queued.beginMs),
+                                         queued.endMs < 0 ? -1 : clock.Us(queued.endMs),
+                                         queued.letter, queued.all});
+        }
         for (const LoggedStore& store : logged.stores) {
             writer.stores.push_back({clock.Us(store.ms), store.cell});
         }

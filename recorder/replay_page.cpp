@@ -101,6 +101,21 @@ std::string WriterJson(const ReplayWriter& writer) {
         }
         lengths = ",\"lengths\":" + found.Json();
     }
+    std::string queue;  // a queue's producer's or consumer's only
+    if (!writer.queueSteps.empty()) {
+        static const char* const kKinds[] = {"sleep", "put", "take", "wake"};
+        List steps;
+        at = start;
+        for (const ReplayQueueStep& step : writer.queueSteps) {
+            steps.Add(step.us - at);
+            steps.Add(JsonQuoted(kKinds[int(step.kind)]));
+            steps.Add(JsonQuoted(step.letter == 0 ? std::string() : std::string(1, step.letter)));
+            const bool sleep = step.kind == ReplayQueueStep::Kind::kSleep;
+            steps.Add(sleep ? (step.endUs < 0 ? -1 : step.endUs - step.us) : step.all ? 1 : 0);
+            at = step.us;
+        }
+        queue = ",\"queue\":" + steps.Json();
+    }
     return "{\"letter\":" + JsonQuoted(std::string(1, writer.letter)) +
            ",\"pane\":" + JsonQuoted(writer.pane) + ",\"press\":" + std::to_string(writer.press) +
            ",\"tid\":" + std::to_string(writer.threadId) + ",\"start\":" + std::to_string(start) +
@@ -108,7 +123,7 @@ std::string WriterJson(const ReplayWriter& writer) {
            ",\"displays\":" + displays.Json() + ",\"messages\":" + messages.Json() +
            ",\"releases\":" + releases.Json() +
            ",\"end\":" + std::to_string(writer.endUs < 0 ? -1 : writer.endUs - start) + reads +
-           lengths + (writer.leftWaiting ? ",\"left\":1" : "") + "}";
+           lengths + queue + (writer.leftWaiting ? ",\"left\":1" : "") + "}";
 }
 
 // Every '<' as \u003c: in JSON it can only stand inside a string, where both mean the same.

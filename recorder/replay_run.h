@@ -59,6 +59,17 @@ struct ReplayLength {
     bool claimed;
 };
 
+// A queue's step of a writer: a sleep on a condition variable (until it returned holding its
+// lock again), a put, a take, or a wake-up of a condition variable's sleepers.
+struct ReplayQueueStep {
+    enum class Kind { kSleep, kPut, kTake, kWake };
+    Kind kind;
+    std::int64_t us;
+    std::int64_t endUs = -1;  // a sleep's return; -1 if it had not returned
+    char letter = 0;          // put or taken; 0 for a take that found the queue empty
+    bool all = false;         // a wake-up of every sleeper
+};
+
 struct ReplayDisplay {
     std::int64_t beginUs;
     std::int64_t endUs;  // when the pane had the text
@@ -94,6 +105,8 @@ struct ReplayWriter {
     bool reader = false;
     std::vector<ReplayCellRead> reads;  // a reader's, in the order read
     std::vector<ReplayLength> lengths;  // an appender's, one for each letter
+    // A queue's producer's or consumer's, in the order its thread took them.
+    std::vector<ReplayQueueStep> queueSteps;
     bool leftWaiting = false;  // a scheduled run's: ready or blocked once the schedule ended
 };
 

@@ -277,4 +277,62 @@ TEST(ReplayFromLog, KindsOfObjectsFromTheirNames) {
     EXPECT_EQ(recorder::ObjectKind("the lock"), "lock");
 }
 
+// IF at 100 ms: C sleeps on the queue's condition variable, P puts 'a' and wakes every sleeper;
+// C wakes and takes it, and K, which found the queue empty, takes nothing.
+TEST(ReplayFromLog, AQueuesStepsInTheOrderTheirThreadsTookThem) {
+    const programs::Program& queue = programs::Named("Queue");
+    constexpr uint32_t kP = 41, kC = 42, kK = 43;
+    constexpr uint64_t kQueue = 0x7000, kNotEmpty = 0x7100;
+    LogBuilder log;
+    log.Press(
+        100, queue.Control("IF"), "IF",
+        {{kP, queue.panes[0].control}, {kC, queue.panes[1].control}, {kK, queue.panes[2].control}});
+    log.Add(100.2, Kind::kWriterBegin, kC, 0, 'C');
+    log.Add(100.3, Kind::kSleep, kC, kNotEmpty, 0, "a letter in the queue");
+    log.Add(100.4, Kind::kWriterBegin, kP, 0, 'P');
+    log.Add(100.5, Kind::kPut, kP, kQueue, 'a');
+    log.Add(100.6, Kind::kWake, kP, kNotEmpty, 1, "a letter in the queue");
+    log.Add(100.7, Kind::kAwake, kC);
+    log.Add(100.8, Kind::kTake, kC, kQueue, 'a');
+    log.Add(100.9, Kind::kWriterBegin, kK, 0, 'K');
+    log.Add(101, Kind::kTake, kK, kQueue, 0);
+    recorder::RunLog decoded = log.Decode();
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ReplayRun run = recorder::ReplayFromLog(decoded, queue, "Queue IF");
+
+    using Step = recorder::ReplayQueueStep::Kind;
+    ASSERT_EQ(run.writers.size(), 3u);
+    auto lettered = [&](char letter) -> const recorder::ReplayWriter& {
+        for (const recorder::ReplayWriter& writer : run.writers)
+            if (writer.letter == letter) return writer;
+        return run.writers[0];
+    };
+    const recorder::ReplayWriter& c = lettered('C');
+    ASSERT_EQ(c.letter, 'C');
+    ASSERT_EQ(c.queueSteps.size(), 2u);
+    EXPECT_EQ(c.queueSteps[0].kind, Step::kSleep);
+    EXPECT_EQ(c.queueSteps[0].us, 300);
+    EXPECT_EQ(c.queueSteps[0].endUs, 700);
+    EXPECT_EQ(c.queueSteps[1].kind, Step::kTake);
+    EXPECT_EQ(c.queueSteps[1].letter, 'a');
+    const recorder::ReplayWriter& p = lettered('P');
+    ASSERT_EQ(p.letter, 'P');
+    ASSERT_EQ(p.queueSteps.size(), 2u);
+    EXPECT_EQ(p.queueSteps[0].kind, Step::kPut);
+    EXPECT_EQ(p.queueSteps[0].letter, 'a');
+    EXPECT_EQ(p.queueSteps[1].kind, Step::kWake);
+    EXPECT_TRUE(p.queueSteps[1].all);
+    const recorder::ReplayWriter& k = lettered('K');
+    ASSERT_EQ(k.letter, 'K');
+    ASSERT_EQ(k.queueSteps.size(), 1u);
+    EXPECT_EQ(k.queueSteps[0].kind, Step::kTake);
+    EXPECT_EQ(k.queueSteps[0].letter, 0);
+    // The page's data: when (delta, the first from the thread's start), what, the letter, and a
+    // sleep's length or whether a wake-up wakes all.
+    const std::string data = recorder::ReplayData(run, "{}", "{}");
+    EXPECT_NE(data.find(R"("queue":[100,"sleep","",400,500,"take","a",0])"), std::string::npos);
+    EXPECT_NE(data.find(R"("queue":[100,"put","a",0,100,"wake","",1])"), std::string::npos);
+    EXPECT_NE(data.find(R"("queue":[100,"take","",0])"), std::string::npos);
+}
+
 }  // namespace
