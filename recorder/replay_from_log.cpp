@@ -116,7 +116,7 @@ ReplayRun ReplayFromLog(const RunLog& log, const programs::Program& program,
                                                                        : Queued::kWake;
             writer.queueSteps.push_back({kind, clock.Us(queued.beginMs),
                                          queued.endMs < 0 ? -1 : clock.Us(queued.endMs),
-                                         queued.letter, queued.all});
+                                         queued.letter, queued.all, queued.what});
         }
         for (const LoggedStore& store : logged.stores) {
             writer.stores.push_back({clock.Us(store.ms), store.cell});

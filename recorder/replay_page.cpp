@@ -109,8 +109,12 @@ std::string WriterJson(const ReplayWriter& writer) {
         for (const ReplayQueueStep& step : writer.queueSteps) {
             steps.Add(step.us - at);
             steps.Add(JsonQuoted(kKinds[int(step.kind)]));
-            steps.Add(JsonQuoted(step.letter == 0 ? std::string() : std::string(1, step.letter)));
             const bool sleep = step.kind == ReplayQueueStep::Kind::kSleep;
+            const bool letter = step.kind == ReplayQueueStep::Kind::kPut ||
+                                step.kind == ReplayQueueStep::Kind::kTake;
+            steps.Add(JsonQuoted(!letter       ? step.what
+                                 : step.letter ? std::string(1, step.letter)
+                                               : std::string()));
             steps.Add(sleep ? (step.endUs < 0 ? -1 : step.endUs - step.us) : step.all ? 1 : 0);
             at = step.us;
         }

@@ -68,6 +68,7 @@ struct ReplayQueueStep {
     std::int64_t endUs = -1;  // a sleep's return; -1 if it had not returned
     char letter = 0;          // put or taken; 0 for a take that found the queue empty
     bool all = false;         // a wake-up of every sleeper
+    std::string what;         // a sleep's or a wake-up's condition variable in words
 };
 
 struct ReplayDisplay {

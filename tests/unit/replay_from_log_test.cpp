@@ -288,10 +288,10 @@ TEST(ReplayFromLog, AQueuesStepsInTheOrderTheirThreadsTookThem) {
         100, queue.Control("IF"), "IF",
         {{kP, queue.panes[0].control}, {kC, queue.panes[1].control}, {kK, queue.panes[2].control}});
     log.Add(100.2, Kind::kWriterBegin, kC, 0, 'C');
-    log.Add(100.3, Kind::kSleep, kC, kNotEmpty, 0, "a letter in the queue");
+    log.Add(100.3, Kind::kSleep, kC, kNotEmpty, 0, "notEmpty");
     log.Add(100.4, Kind::kWriterBegin, kP, 0, 'P');
     log.Add(100.5, Kind::kPut, kP, kQueue, 'a');
-    log.Add(100.6, Kind::kWake, kP, kNotEmpty, 1, "a letter in the queue");
+    log.Add(100.6, Kind::kWake, kP, kNotEmpty, 1, "notEmpty");
     log.Add(100.7, Kind::kAwake, kC);
     log.Add(100.8, Kind::kTake, kC, kQueue, 'a');
     log.Add(100.9, Kind::kWriterBegin, kK, 0, 'K');
@@ -313,6 +313,7 @@ TEST(ReplayFromLog, AQueuesStepsInTheOrderTheirThreadsTookThem) {
     EXPECT_EQ(c.queueSteps[0].kind, Step::kSleep);
     EXPECT_EQ(c.queueSteps[0].us, 300);
     EXPECT_EQ(c.queueSteps[0].endUs, 700);
+    EXPECT_EQ(c.queueSteps[0].what, "notEmpty");
     EXPECT_EQ(c.queueSteps[1].kind, Step::kTake);
     EXPECT_EQ(c.queueSteps[1].letter, 'a');
     const recorder::ReplayWriter& p = lettered('P');
@@ -327,11 +328,13 @@ TEST(ReplayFromLog, AQueuesStepsInTheOrderTheirThreadsTookThem) {
     ASSERT_EQ(k.queueSteps.size(), 1u);
     EXPECT_EQ(k.queueSteps[0].kind, Step::kTake);
     EXPECT_EQ(k.queueSteps[0].letter, 0);
-    // The page's data: when (delta, the first from the thread's start), what, the letter, and a
-    // sleep's length or whether a wake-up wakes all.
+    // The page's data: when (delta, the first from the thread's start), what, the letter (a
+    // sleep's or a wake-up's condition variable), and a sleep's length or whether a wake-up wakes
+    // all.
     const std::string data = recorder::ReplayData(run, "{}", "{}");
-    EXPECT_NE(data.find(R"("queue":[100,"sleep","",400,500,"take","a",0])"), std::string::npos);
-    EXPECT_NE(data.find(R"("queue":[100,"put","a",0,100,"wake","",1])"), std::string::npos);
+    EXPECT_NE(data.find(R"("queue":[100,"sleep","notEmpty",400,500,"take","a",0])"),
+              std::string::npos);
+    EXPECT_NE(data.find(R"("queue":[100,"put","a",0,100,"wake","notEmpty",1])"), std::string::npos);
     EXPECT_NE(data.find(R"("queue":[100,"take","",0])"), std::string::npos);
 }
 
