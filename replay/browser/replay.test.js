@@ -15,7 +15,7 @@ import { paneHistories, textAt } from '../src/panes.js';
 
 const folder = mkdtempSync(join(tmpdir(), 'replay-'));
 const pages = {};
-for (const name of ['mutexLockUnlock', 'semaphoreOne', 'eventStart', 'refreshOnly', 'broadcastAutoSignal']) {
+for (const name of ['mutexLockUnlock', 'semaphoreOne', 'eventStart', 'refreshOnly', 'broadcastAutoSignal', 'queueIf']) {
   pages[name] = join(folder, `${name}.html`);
   writeFileSync(pages[name], fillTemplate(runs[name]));
 }
@@ -278,6 +278,23 @@ test('the keys go to the focused control first', async () => {
   // The line that says so is on the page.
   assert.match(await page.textContent('#keys'), /Space plays or pauses; ← and → go to the previous or next event/);
   assert.equal(await page.isVisible('#keys'), true);
+  await page.close();
+});
+
+test('the subtitle says what the threads share, and a pane the table names is called by its name', async () => {
+  const mutex = (await open(browser, pages.mutexLockUnlock)).page;
+  assert.equal(await mutex.textContent('#object'), 'Mutex shows a mutex at work on writer threads that share one text buffer.');
+  await mutex.close();
+  const { page } = await open(browser, pages.queueIf);
+  assert.equal(await page.textContent('#object'),
+    'Queue shows a condition variable at work on a producer thread and two consumer threads that share one queue of eight cells.');
+  assert.deepEqual(await page.$$eval('.pane-label', (labels) => labels.map((l) => l.textContent)),
+    ['top pane: P', 'middle pane: C1', 'bottom pane: C2']);
+  assert.deepEqual(await page.$$eval('#key li', (items) => items.map((i) => i.textContent).slice(0, 3)), [
+    "P: the top pane's producer, putting letters into the queue",
+    "C1: the middle pane's consumer, taking letters from it",
+    "C2: the bottom pane's consumer, taking letters from it",
+  ]);
   await page.close();
 });
 

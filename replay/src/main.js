@@ -2,7 +2,7 @@
 // step from event to event, slow it down, drag the cursor, link a moment (#t=SECONDS) and
 // predict each hand-over. Everything it shows is derived in the modules beside it.
 
-import { decodeRun, buttonOf } from './run.js';
+import { decodeRun, buttonOf, threadName } from './run.js';
 import { paneHistories } from './panes.js';
 import { paneView } from './pane-view.js';
 import { eventLines, cutShort } from './words.js';
@@ -39,7 +39,8 @@ $('title').textContent = run.title;
 const readers = run.writers.some((w) => w.reader);
 const threads = readers ? 'reader and writer threads' : 'writer threads';
 if (readers) $('source').append(' A reader\'s pane shows the cells as the reader read them.');
-$('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${threads} that share one text buffer.` : '';
+const atWorkOn = run.program.at_work_on || `${threads} that share one text buffer`;
+$('object').textContent = run.program.object ? `${run.program.name} shows ${run.program.object} at work on ${atWorkOn}.` : '';
 document.title = `${run.title} — replay`;
 if (run.schedule) $('scheduled').textContent = scheduledWords(run);
 
@@ -55,9 +56,12 @@ for (const caption of pressed) {
 if (cutShort(run)) looks.append(element('p', { className: 'choice-line', textContent: cutShort(run) }));
 const key = $('key');
 run.program.panes.forEach((pane, index) => {
-  const reader = run.writers.some((w) => w.paneIndex === index && w.reader);
-  const role = reader ? 'reader, reading' : 'writer, writing';
-  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${colours.get(pane.letter)}` }), `${pane.letter}: the ${pane.place} pane's ${role}`));
+  const own = run.writers.filter((w) => w.paneIndex === index);
+  const reader = own.some((w) => w.reader);
+  const does = (kind) => own.some((w) => w.queue.some((step) => step.kind === kind));
+  const role = reader ? 'reader, reading' : does('put') ? 'producer, putting letters into the queue'
+    : does('take') ? 'consumer, taking letters from it' : 'writer, writing';
+  key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${colours.get(pane.letter)}` }), `${threadName(pane)}: the ${pane.place} pane's ${role}`));
 });
 const background = run.program.background;
 if (background) key.append(element('li', {}, element('span', { className: 'swatch', style: `background:${cellColour(colours, background)}` }), `${background}: what the buffer holds when the dialog opens`));
@@ -174,7 +178,7 @@ function frame() {
 // Predict: the question before a hand-over, then the answer and its reasons.
 function paneName(place) {
   const pane = run.program.panes.find((p) => p.place === place);
-  return `${pane.letter} (${place} pane)`;
+  return `${threadName(pane)} (${place} pane)`;
 }
 const choiceName = (choice) => (choice === 'none' ? 'none' : paneName(choice));
 function ask(index) {

@@ -5,6 +5,7 @@
 
 import { changeAt, CELLS } from './panes.js';
 import { cellColour, inkOn } from './colours.js';
+import { threadName } from './run.js';
 
 export function paneView(container, histories, colours) {
   const views = histories.map((pane) => {
@@ -17,7 +18,7 @@ export function paneView(container, histories, colours) {
     message.className = 'message';
     const label = document.createElement('div');
     label.className = 'pane-label';
-    label.textContent = `${pane.place} pane: ${pane.letter}`;
+    label.textContent = `${pane.place} pane: ${threadName(pane)}`;
     const box = document.createElement('div');
     box.className = 'pane';
     box.append(label, cells);

@@ -14,7 +14,7 @@ export const CELLS = 256;
 // t), and the pane took the text at some moment between the two; message when the text is the
 // writer's own words, not the buffer's letters.
 export function paneHistories(run) {
-  const panes = run.program.panes.map((pane) => ({ place: pane.place, letter: pane.letter, changes: [] }));
+  const panes = run.program.panes.map((pane) => ({ place: pane.place, letter: pane.letter, ...(pane.name ? { name: pane.name } : {}), changes: [] }));
   const background = run.program.background || '';
   const buffer = new Array(CELLS).fill(background);
 

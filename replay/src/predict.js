@@ -7,7 +7,7 @@
 
 import { list, verb, release } from './grammar.js';
 import { MOMENT_US, deadlocks, eventLines } from './words.js';
-import { buttonOf, waitWords, waitsWords } from './run.js';
+import { buttonOf, waitWords, waitsWords, threadName } from './run.js';
 import { chooser } from './schedule.js';
 
 // Every release of the run, each { t, object, by, who, kind }: by the writer that made it, or
@@ -159,7 +159,7 @@ function whyNot(run, right, t, told = []) {
     const ofPane = run.writers.filter((w) => w.paneIndex === index && w.start <= t + MOMENT_US);
     const running = ofPane.filter((w) => w.end === null || w.end >= t - MOMENT_US);
     const about = running.length ? running : ofPane.slice(-1);
-    if (!about.length) reasons.push(`${pane.letter}: it has not started yet.`);
+    if (!about.length) reasons.push(`${threadName(pane)}: it has not started yet.`);
     for (const writer of about) if (!told.includes(writer)) reasons.push(notNow(run, writer, t));
   });
   return reasons;

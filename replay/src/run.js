@@ -42,6 +42,19 @@ function decodeWriter(raw, presses, paneIndex) {
     t += raw.lengths[i];
     lengths.push({ t, length: raw.lengths[i + 1], claimed: raw.lengths[i + 2] === 1 });
   }
+  // A queue's producer's or consumer's steps, each { t, kind: 'sleep' (until end, null: it had
+  // not returned), 'put', 'take' (letter '': it found the queue empty) or 'wake' (all: of every
+  // sleeper) }, a sleep's and a wake-up's with what, its condition variable.
+  const queue = [];
+  for (let i = 0, t = start; raw.queue && i < raw.queue.length; i += 4) {
+    t += raw.queue[i];
+    const [kind, text, value] = raw.queue.slice(i + 1, i + 4);
+    const letters = kind === 'put' || kind === 'take';
+    const step = letters ? { t, kind, letter: text } : { t, kind, what: text };
+    if (kind === 'sleep') step.end = value < 0 ? null : t + value;
+    if (kind === 'wake') step.all = value === 1;
+    queue.push(step);
+  }
   // How a wait ended, as the event log's values: 1 timed out, 3 abandoned (it took a mutex
   // whose holder had ended holding it).
   const waits = raw.waits.map(([begin, lasted, outcome, objects, what, handedBy]) => ({
@@ -69,6 +82,7 @@ function decodeWriter(raw, presses, paneIndex) {
     reader,
     reads,
     lengths,
+    queue,
     end: raw.end < 0 ? null : start + raw.end,
     left: raw.left === 1, // a scheduled run left it ready or blocked
     // The pass: from its first letter stored (a reader's first cell read) to its last display
@@ -136,14 +150,22 @@ function findAbandoners(run) {
   }
 }
 
-// A writer is named by its letter, or, when the run has several threads of that letter, by its
-// letter and press as the timeline labels it: "W #1", "W #3".
+// A writer is named by its letter, or by its pane's name where the table gives one (Queue's
+// "C1"), or, when the run has several threads of that letter, by that and its press as the
+// timeline labels it: "W #1", "W #3".
 function nameWriters(run) {
   const count = new Map();
   for (const writer of run.writers) count.set(writer.letter, (count.get(writer.letter) || 0) + 1);
   for (const writer of run.writers) {
-    writer.name = count.get(writer.letter) > 1 ? `${writer.letter} #${writer.press}` : writer.letter;
+    const called = threadName(run.program.panes[writer.paneIndex]) || writer.letter;
+    writer.called = called;
+    writer.name = count.get(writer.letter) > 1 ? `${called} #${writer.press}` : called;
   }
+}
+
+// What the page calls a pane's threads: the table's name for them, else their letter.
+export function threadName(pane) {
+  return pane ? pane.name || pane.letter : '';
 }
 
 // The log calls what a press made for its own writers "this press's ..." ("a unit of this

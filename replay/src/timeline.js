@@ -14,6 +14,7 @@ import { passCause } from './predict.js';
 import { drawChoices } from './schedule.js';
 import { inkOn } from './colours.js';
 import { list } from './grammar.js';
+import { threadName } from './run.js';
 import { hideTheFuture } from './future.js';
 
 const NARROW = 560; // px: below this, shorter lane labels and a narrower margin for them
@@ -153,7 +154,7 @@ function draw(svgElement, run, colours, onSeek, width) {
 
   svg.append('g').selectAll('text').data(run.program.panes).join('text').attr('class', 'lane-label')
     .attr('x', 4).attr('y', (_, i) => laneTop[i] + BAR - 3)
-    .text((pane) => (narrow ? `${pane.place}: ${pane.letter}` : `${pane.place} pane: ${pane.letter}`));
+    .text((pane) => (narrow ? `${pane.place}: ${threadName(pane)}` : `${pane.place} pane: ${threadName(pane)}`));
 
   const rowY = (writer) => laneTop[writer.paneIndex] + writer.row * row + 2;
   // A label inside a bar, the first of its texts that fits (none when none does); on a ground
@@ -178,7 +179,7 @@ function draw(svgElement, run, colours, onSeek, width) {
       g.append('rect').attr('class', span.timedOut ? 'waiting timed-out' : 'waiting').attr('data-t', span.from)
         .attr('x', x(span.from)).attr('y', barY).attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', BAR)
         .attr('fill', span.timedOut ? 'url(#hatch-timed-out)' : 'url(#hatch)').attr('stroke', span.timedOut ? TIMED_OUT : '#999')
-        .append('title').text(`${writer.letter} waits for ${list(span.wait.objects.map(name))}${span.timedOut ? ': timed out' : ''}`);
+        .append('title').text(`${writer.called} waits for ${list(span.wait.objects.map(name))}${span.timedOut ? ': timed out' : ''}`);
       const names = list(span.wait.objects.map(name));
       label(g, 'wait-label', [`waits for ${names}`, names], span.from, span.to, barY, '#222', '#fff');
     }
@@ -187,17 +188,17 @@ function draw(svgElement, run, colours, onSeek, width) {
       g.append('rect').attr('class', 'writing').attr('data-t', writer.firstCell).attr('x', x(writer.firstCell)).attr('y', barY)
         .attr('width', Math.max(1, x(writer.until) - x(writer.firstCell))).attr('height', BAR)
         .attr('fill', colour);
-      label(g, 'pass-label', [`${writer.letter} #${writer.press} ${writer.caption}`, writer.letter], writer.firstCell, writer.until, barY, inkOn(colour));
+      label(g, 'pass-label', [`${writer.called} #${writer.press} ${writer.caption}`, writer.called], writer.firstCell, writer.until, barY, inkOn(colour));
     }
     for (const span of held.get(writer)) {
       const names = list(span.objects.map(name));
       const words = `holds ${names}`;
       g.append('rect').attr('class', 'holding').attr('data-t', span.from).attr('x', x(span.from)).attr('y', barY + BAR + 1)
         .attr('width', Math.max(1, x(span.to) - x(span.from))).attr('height', HOLD)
-        .append('title').text(`${writer.letter} ${words}`);
+        .append('title').text(`${writer.called} ${words}`);
       label(g, 'hold-label', [words, names, 'holds'], span.from, span.to, barY + BAR, '#222');
     }
-    g.append('title').text(`${writer.letter}, #${writer.press} ${writer.caption}, ${writer.pane} pane`);
+    g.append('title').text(`${writer.called}, #${writer.press} ${writer.caption}, ${writer.pane} pane`);
   });
 
   // Hand-overs: from the releasing writer's row at the release (from the top, for a press's

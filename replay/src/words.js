@@ -10,6 +10,7 @@ import { waitWords } from './run.js';
 import { CELLS } from './panes.js';
 import { choiceFacts } from './schedule.js';
 import { appendFacts } from './appends.js';
+import { queueFacts } from './queues.js';
 
 // Happenings closer than this are one moment (half a letter's pause).
 export const MOMENT_US = 5000;
@@ -57,6 +58,7 @@ function facts(run) {
   for (const fact of deadlocks(run)) add(fact);
   for (const fact of choiceFacts(run)) add(fact);
   for (const fact of appendFacts(run)) add(fact);
+  for (const fact of queueFacts(run)) add(fact);
   const stuck = livelock(run);
   if (stuck) add(stuck);
   if (run.close !== null) {
@@ -170,11 +172,12 @@ function livelock(run) {
   return { t, kind: 'livelock', text: `${list(letters)} time out and try again in turn, and no pane fills: a livelock`, rank: 8 };
 }
 
-// Facts of one kind about one thing, said of all their writers at once: "O and T hold ...".
-function merge(group) {
+// Facts of one kind about one thing, said of all their writers at once: "O and T hold ...";
+// in a moment told as it happened, only facts told one after the other.
+function merge(group, asItHappened) {
   const clauses = [];
   for (const fact of group) {
-    const same = clauses.find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined &&
+    const same = (asItHappened ? clauses.slice(-1) : clauses).find((c) => c.kind === fact.kind && c.what === fact.what && fact.who !== undefined &&
       sameObjects(c.objects, fact.objects));
     if (same && !same.who.includes(fact.who)) {
       same.who.push(fact.who);
@@ -233,7 +236,7 @@ function clauseText(clause, previous) {
       const after = counts.every((c) => c === counts[0]) ? `${counts[0]} ${noun}${n > 1 ? ' each' : ''}` : `${list(counts.map(String))} ${noun}`;
       return `${who} ${verb('be', n)} stopped by CLOSE after ${after}`;
     }
-    case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': case 'length': case 'lost':
+    case 'deadlock': case 'livelock': case 'torn': case 'choice': case 'left': case 'length': case 'lost': case 'queue':
       return clause.text;
     case 'close': {
       const waiting = clause.waiting.length ? `; ${list(clause.waiting)} still ${verb('wait', clause.waiting.length)}` : '';
@@ -251,8 +254,10 @@ export function eventLines(run) {
   const flush = () => {
     if (!group.length) return;
     let previous = null;
-    const ordered = [...group].sort((a, b) => a.rank - b.rank || a.t - b.t);
-    const parts = merge(ordered).map((clause) => {
+    // A queue's moment is told as it happened: its lesson is the order of puts, takes and wake-ups.
+    const asItHappened = group.some((fact) => fact.kind === 'queue');
+    const ordered = asItHappened ? group : [...group].sort((a, b) => a.rank - b.rank || a.t - b.t);
+    const parts = merge(ordered, asItHappened).map((clause) => {
       const text = clauseText(clause, previous);
       previous = clause;
       return text;

@@ -148,3 +148,23 @@ export const ABANDON = {
   see: '',
   gallery: ['ABANDON', '+5s'],
 };
+
+// A producer P and two consumers, C1 and C2, of letters through a queue: IF lets a woken consumer
+// take without checking the queue again.
+const queueWaits = ['P', 'C', 'K'].map((letter) => ({ letter, waits: 'the critical section' }));
+export const QUEUE = {
+  name: 'Queue',
+  object: 'a condition variable',
+  at_work_on: 'a producer thread and two consumer threads that share one queue of eight cells',
+  background: '',
+  items: 'abcdefgh',
+  panes: [{ place: 'top', control: 1004, letter: 'P' }, { place: 'middle', control: 1005, letter: 'C', name: 'C1' },
+    { place: 'bottom', control: 1006, letter: 'K', name: 'C2' }],
+  buttons: [
+    { caption: 'WHILE', control: 1000, choice: true, rules: {}, writers: queueWaits, look: 'No pane shows a ?.' },
+    { caption: 'IF', control: 1001, choice: true, rules: {}, writers: queueWaits, look: 'A pane shows a ?.' },
+    { caption: 'REFRESH', control: 1002, writers: [] }, { caption: 'CLOSE', control: 1003, writers: [] }],
+  demo: ['IF'],
+  see: '',
+  gallery: ['IF'],
+};

@@ -15,7 +15,9 @@ const HELD = 200; // µs a display takes
 // a reader has firstRead in place of firstStore. A wait's by: the releases that handed it its
 // objects, as the recorder's decoder finds them, each [writer, release]: the index of the writer
 // in writers and of the release in its releases, or -1 and the index in pressReleases. pressReleases: [[t, object, press]], releases
-// by a press's handler.
+// by a press's handler. A queue's thread has queue: its steps, each { t, kind ('sleep', 'put',
+// 'take', 'wake'), letter (put or taken, '' for nothing), what (a sleep's or wake-up's condition
+// variable), end (a sleep's, null: never), all (a wake-up's) }, and no stores (firstStore null).
 export function makeRun({ facts, title = '', presses, objects = [], writers, close = -1, pressReleases = [] }) {
   const cells = new Array(256).fill(facts.background || '');
   const stores = [];
@@ -89,6 +91,16 @@ export function makeRun({ facts, title = '', presses, objects = [], writers, clo
         raw.displays.push(read + DISPLAY_AFTER - t, HELD, cell + 1);
         at = read;
         t = read + DISPLAY_AFTER;
+      }
+    }
+    if (w.queue) {
+      raw.queue = [];
+      let at = w.start;
+      for (const step of w.queue) {
+        const sleep = step.kind === 'sleep';
+        const value = sleep ? (step.end === null ? -1 : step.end - step.t) : step.all ? 1 : 0;
+        raw.queue.push(step.t - at, step.kind, step.letter ?? step.what ?? '', value);
+        at = step.t;
       }
     }
     data.writers.push(raw);

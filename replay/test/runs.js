@@ -2,10 +2,10 @@
 // passes in each pane, one behind another of its letter), a Semaphore ONE and TWO, an Event
 // START, a run with no writers, a Deadlock CROSSED (also with its writers letting go as the
 // program ends), ORDERED, BACKOFF and a BACKOFF pressed twice (a livelock), a ReadWrite NONE
-// (torn reads), a Broadcast AUTO that a SIGNAL lets one writer of go, and the same closed before
+// (torn reads), a Queue IF whose consumers both sleep and one takes nothing, a Broadcast AUTO that a SIGNAL lets one writer of go, and the same closed before
 // that writer is through.
 import { makeRun, PACE } from './make-run.js';
-import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST, ABANDON } from './facts.js';
+import { MUTEX, SEMAPHORE, EVENT, DEADLOCK, READWRITE, BROADCAST, ABANDON, QUEUE } from './facts.js';
 
 const PASS = 256 * PACE; // a pass's 256 letters
 const ms = (x) => Math.round(x * 1000);
@@ -278,4 +278,34 @@ export const abandonAbandon = makeRun({
       releases: [{ t: abandonDFirst + PASS - 5, object: 0 }] },
   ],
   close: ms(6000),
+});
+
+// IF: C1 and C2 take the critical section and sleep on notEmpty, the queue being empty; P puts a
+// and wakes them both. C1 takes a; C2, which does not check again, takes nothing. P then puts b
+// and c, and nobody sleeps to be woken.
+const section = (begin, end) => ({ begin, end, objects: [0], what: 'the critical section' });
+const leaves = (t) => ({ t, object: 0 });
+const putRound = (t, letter, wakes) => ({
+  waits: [section(t - 10, t)],
+  queue: [{ t: t + 10, kind: 'put', letter }, { t: t + 30, kind: 'wake', what: 'notEmpty', all: true }],
+  releases: [leaves(t + 20)],
+  wakes,
+});
+const rounds = [putRound(10000, 'a'), putRound(20000, 'b'), putRound(30000, 'c')];
+const consumer = (letter, pane, start, awake, taken) => ({
+  letter, pane, press: 1, start, firstStore: null, end: null,
+  waits: [section(start + 10, start + 15)],
+  queue: [{ t: start + 20, kind: 'sleep', what: 'notEmpty', end: awake }, { t: awake + 5, kind: 'take', letter: taken },
+    { t: awake + 15, kind: 'wake', what: 'notFull', all: false }],
+  releases: [leaves(awake + 10)],
+});
+export const queueIf = makeRun({
+  facts: QUEUE, title: 'Queue IF', presses: [[0, 'IF']], objects: [['critical section', 'the critical section']],
+  writers: [
+    { letter: 'P', pane: 'top', press: 1, start: 100, firstStore: null, end: null,
+      waits: rounds.flatMap((r) => r.waits), queue: rounds.flatMap((r) => r.queue), releases: rounds.flatMap((r) => r.releases) },
+    consumer('C', 'middle', 200, 10040, 'a'),
+    consumer('K', 'bottom', 300, 10060, ''),
+  ],
+  close: ms(40000),
 });

@@ -104,6 +104,16 @@ const LINES = {
     '4.84 s  D releases the mutex',
     '6.00 s  CLOSE pressed: the program ends',
   ],
+  queueIf: [
+    '0.000 s  IF pressed: P, C1 and C2 start',
+    '0.000 s  C1 holds the critical section; C1 sleeps: the queue is empty; C2 holds the critical section; C2 sleeps: the queue is empty',
+    '0.010 s  P holds the critical section; P puts a in the queue: 1 letter; P leaves the critical section; P wakes every sleeper; ' +
+      'C1 wakes and takes the critical section back; C1 takes a; C1 leaves the critical section; ' +
+      'C2 wakes and takes the critical section back; C2 takes nothing: the queue is empty; C2 leaves the critical section',
+    '0.020 s  P holds the critical section; P puts b in the queue: 1 letter; P leaves the critical section',
+    '0.030 s  P holds the critical section; P puts c in the queue: 2 letters; P leaves the critical section',
+    '40.0 s  CLOSE pressed: the program ends',
+  ],
 };
 
 for (const [name, expected] of Object.entries(LINES)) {
