@@ -17,18 +17,18 @@ export function queueFacts(run) {
     switch (step.kind) {
       case 'put':
         ++count;
-        facts.push({ t: step.t, kind: 'queue', rank: 3, text: `${who} puts ${step.letter} in the queue: ${letters(count)}` });
+        facts.push({ t: step.t, kind: 'queue', rank: 3, order: 1, text: `${who} puts ${step.letter} in the queue: ${letters(count)}` });
         break;
       case 'take':
         if (step.letter) --count;
-        facts.push({ t: step.t, kind: 'queue', rank: 3,
+        facts.push({ t: step.t, kind: 'queue', rank: 3, order: 1,
           text: step.letter ? `${who} takes ${step.letter}` : `${who} takes nothing: the queue is empty` });
         break;
       case 'sleep': {
         const why = puts(step.writer) ? 'the queue is full' : 'the queue is empty';
-        facts.push({ t: step.t, kind: 'queue', rank: 4, text: `${who} sleeps: ${why}` });
+        facts.push({ t: step.t, kind: 'queue', rank: 4, order: 3, text: `${who} sleeps: ${why}` });
         if (step.end !== null) {
-          facts.push({ t: step.end, kind: 'queue', rank: 2, text: `${who} wakes and takes ${lockOf(run, step)} back` });
+          facts.push({ t: step.end, kind: 'queue', rank: 2, order: 0, text: `${who} wakes and takes ${lockOf(run, step)} back` });
         }
         break;
       }
@@ -37,7 +37,7 @@ export function queueFacts(run) {
         const asleep = steps.some((s) => s.kind === 'sleep' && s.what === step.what && s.writer !== step.writer &&
           s.t < step.t && (s.end === null || s.end > step.t));
         if (asleep) {
-          facts.push({ t: step.t, kind: 'queue', rank: 1, text: `${who} wakes ${step.all ? 'every sleeper' : 'a sleeper'}` });
+          facts.push({ t: step.t, kind: 'queue', rank: 1, order: 3, text: `${who} wakes ${step.all ? 'every sleeper' : 'a sleeper'}` });
         }
         break;
       }

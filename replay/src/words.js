@@ -246,6 +246,10 @@ function clauseText(clause, previous) {
   }
 }
 
+// Where facts of one moment are told as they happened, the order of a thread's own steps logged
+// within the same microsecond: it holds its lock, puts or takes, leaves the lock, wakes others.
+const stepOrder = (fact) => fact.order ?? ({ hold: 0, release: 2 }[fact.kind] ?? 3);
+
 // The run's lines: { t, until, text, line } in time order, line being "0.000 s  LOCK pressed:
 // ...", and until the time of the last happening it tells.
 export function eventLines(run) {
@@ -256,7 +260,8 @@ export function eventLines(run) {
     let previous = null;
     // A queue's moment is told as it happened: its lesson is the order of puts, takes and wake-ups.
     const asItHappened = group.some((fact) => fact.kind === 'queue');
-    const ordered = asItHappened ? group : [...group].sort((a, b) => a.rank - b.rank || a.t - b.t);
+    const ordered = [...group].sort(asItHappened ? (a, b) => a.t - b.t || stepOrder(a) - stepOrder(b)
+      : (a, b) => a.rank - b.rank || a.t - b.t);
     const parts = merge(ordered, asItHappened).map((clause) => {
       const text = clauseText(clause, previous);
       previous = clause;

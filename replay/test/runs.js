@@ -282,7 +282,8 @@ export const abandonAbandon = makeRun({
 
 // IF: C1 and C2 take the critical section and sleep on notEmpty, the queue being empty; P puts a
 // and wakes them both. C1 takes a; C2, which does not check again, takes nothing. P then puts b
-// and c, and nobody sleeps to be woken.
+// and c, and nobody sleeps to be woken. A consumer's take and its leaving the critical section
+// are logged within the same microsecond.
 const section = (begin, end) => ({ begin, end, objects: [0], what: 'the critical section' });
 const leaves = (t) => ({ t, object: 0 });
 const putRound = (t, letter, wakes) => ({
@@ -295,7 +296,7 @@ const rounds = [putRound(10000, 'a'), putRound(20000, 'b'), putRound(30000, 'c')
 const consumer = (letter, pane, start, awake, taken) => ({
   letter, pane, press: 1, start, firstStore: null, end: null,
   waits: [section(start + 10, start + 15)],
-  queue: [{ t: start + 20, kind: 'sleep', what: 'notEmpty', end: awake }, { t: awake + 5, kind: 'take', letter: taken },
+  queue: [{ t: start + 20, kind: 'sleep', what: 'notEmpty', end: awake }, { t: awake + 10, kind: 'take', letter: taken },
     { t: awake + 15, kind: 'wake', what: 'notFull', all: false }],
   releases: [leaves(awake + 10)],
 });
