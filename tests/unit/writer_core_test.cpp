@@ -149,8 +149,10 @@ TEST(StartWriter, ThreadThatCannotStartIsDroppedWithoutTouchingAThreadObject) {
 
 TEST(StartWriter, EnlistsTheWriterUntilItsRoutineReturns) {
     FakePlatform platform;
+    platform.holdResumes = true;  // so that its thread cannot have run and returned yet
     EXPECT_TRUE(writer::StartWriter(platform, &WriteW, &g_paneW));
     EXPECT_EQ(platform.roster.Live(), 1);  // counted before its thread can run
+    platform.ResumeHeld({0});
     platform.JoinAll();
     EXPECT_EQ(platform.roster.Live(), 0);
     EXPECT_EQ(platform.texts[&g_paneW].back(), Repeat('W', kCells));
