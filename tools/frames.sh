@@ -13,14 +13,16 @@ dialog_window() {
 }
 
 capture_frames() {
-    local caption=$1 dir=$2 window="" frame=0 started now wait_ms
+    local caption=$1 dir=$2 window="" frame=0 started now wait_ms pause
     shift 2
     while "$@"; do
         if [ -z "$window" ]; then
             window=$(dialog_window "$caption")
             [ -n "$window" ] || { sleep 0.02; continue; }
         fi
-        started=$(date +%s%N)
+        # ns since the epoch from bash's own clock (its microseconds, whatever the locale's
+        # decimal sign): no process per picture for it.
+        started=${EPOCHREALTIME//[!0-9]/}000
         # Wine may name a window before it maps it: try again until it shows.
         if ! xwd -silent -id "$window" > "$dir/$frame.xwd" 2> /dev/null; then
             window=""
@@ -28,8 +30,8 @@ capture_frames() {
         fi
         echo "$frame $started" >> "$dir/times"
         frame=$((frame + 1))
-        now=$(date +%s%N)
+        now=${EPOCHREALTIME//[!0-9]/}000
         wait_ms=$(((started + 50000000 - now) / 1000000))
-        [ "$wait_ms" -le 0 ] || sleep "0.$(printf '%03d' "$wait_ms")"
+        [ "$wait_ms" -le 0 ] || { printf -v pause '0.%03d' "$wait_ms"; sleep "$pause"; }
     done
 }
