@@ -18,7 +18,7 @@ import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, open, paneTexts } from './browser.js';
 import { decodeRun } from '../src/run.js';
-import { paneHistories, textAt, CELLS } from '../src/panes.js';
+import { paneHistories, textAt, changesBetween, CELLS } from '../src/panes.js';
 
 const folders = (process.env.REPLAY_RECORDINGS || '').split(':').filter(Boolean);
 
@@ -53,12 +53,13 @@ function nearly(a, b) {
 }
 
 // Whether the pane's history shows the text at some moment in [from, to]: the text shown at
-// from, or one whose display was under way or done in that span. The log has a display's end
-// once its thread runs again after the pane took the text, which on a busy machine may be well
-// after a sample saw it.
+// from, or one the pane may have shown in that span (changesBetween): its display was under way
+// or done then, or it overlapped the display after it, which the pane may have taken first. The
+// log has a display's end once its thread runs again after the pane took the text, which on a
+// busy machine may be well after a sample saw it.
 function showsBetween(changes, text, from, to) {
   if (nearly(textAt(changes, from), text)) return true;
-  return changes.some((change) => change.begin <= to && change.t >= from && nearly(change.text, text));
+  return changesBetween(changes, from, to).some((change) => nearly(change.text, text));
 }
 
 // How long a copy of the buffer may take on a busy machine, for the mixed texts above.
@@ -78,7 +79,7 @@ function cellStores(run) {
 // showed then, and each cell a letter that cell held at some moment of it.
 function mixedBetween(changes, cells, background, text, from, to, letters) {
   const lengths = new Set([textAt(changes, from).length]);
-  for (const change of changes) if (change.t >= from && change.t <= to) lengths.add(change.text.length);
+  for (const change of changesBetween(changes, from, to)) lengths.add(change.text.length);
   if (!lengths.has(text.length)) return false;
   if ([...text].some((c) => !letters.has(c))) return false; // a message, which is no copy
   // Two writers that store one cell within microseconds of each other may be logged in the other

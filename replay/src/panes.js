@@ -4,15 +4,19 @@
 // the display's length; it shows it from the display's end, when the pane has it. A writer
 // empties its pane as it starts, and a press that clears (REFRESH) empties every pane.
 // A display's copy is not atomic against other writers' stores, so a text may differ from the
-// one the person saw by a letter being stored at that moment.
+// one the person saw by a letter being stored at that moment. Nor does the log order two
+// displays of one pane whose spans overlap (two writers of one pane showing their words at
+// once): the pane took each text at some moment of its span, so either may be the one it kept.
 
 
 export const CELLS = 256;
 
-// Per pane, top first: { place, letter, changes: [{ t, begin, text, message }] } in time order:
-// the pane has text from t on; a display that put it there began at begin (an emptying: begin is
-// t), and the pane took the text at some moment between the two; message when the text is the
-// writer's own words, not the buffer's letters.
+// Per pane, top first: { place, letter, changes: [{ t, begin, until, text, message }] } in time
+// order: the pane has text from t on; a display that put it there began at begin (an emptying:
+// begin is t), and the pane took the text at some moment between the two; until: the end of the
+// first later change that surely came after it (begun once it had ended), by when the pane no
+// longer shows it (Infinity: none came); message when the text is the writer's own words, not the
+// buffer's letters.
 export function paneHistories(run) {
   const panes = run.program.panes.map((pane) => ({ place: pane.place, letter: pane.letter, ...(pane.name ? { name: pane.name } : {}), changes: [] }));
   const background = run.program.background || '';
@@ -51,9 +55,25 @@ export function paneHistories(run) {
   // At one moment an emptying comes before a text shown then.
   shown.sort((a, b) => a.t - b.t || (b.first ? 1 : 0) - (a.first ? 1 : 0));
   for (const change of shown) {
-    panes[change.pane].changes.push({ t: change.t, begin: change.begin ?? change.t, text: change.text, message: change.message === true });
+    panes[change.pane].changes.push({ t: change.t, begin: change.begin ?? change.t, until: Infinity,
+      text: change.text, message: change.message === true });
+  }
+  // In time order, the first such change is the one that ended first.
+  for (const { changes } of panes) {
+    changes.forEach((change, i) => {
+      let j = i + 1;
+      while (j < changes.length && changes[j].begin < change.t) ++j;
+      if (j < changes.length) change.until = changes[j].t;
+    });
   }
   return panes;
+}
+
+// The changes whose text the pane may have shown at some moment of [from, to]: begun by to and
+// not surely replaced before from. The log tells no more, for a display may have been taken at
+// any moment of its span.
+export function changesBetween(changes, from, to) {
+  return changes.filter((change) => change.begin <= to && change.until >= from);
 }
 
 // The last change at or before time t (null before any).

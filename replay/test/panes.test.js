@@ -3,9 +3,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as runs from './runs.js';
 import { makeRun } from './make-run.js';
-import { VESTREL } from './facts.js';
+import { VESTREL, DEADLOCK } from './facts.js';
 import { decodeRun } from '../src/run.js';
-import { paneHistories, textAt } from '../src/panes.js';
+import { paneHistories, textAt, changesBetween } from '../src/panes.js';
 
 const at = (data, t) => paneHistories(decodeRun(data)).map((pane) => textAt(pane.changes, t));
 const letter = (l, n) => l.repeat(n);
@@ -56,4 +56,26 @@ test('REFRESH empties every pane', () => {
   assert.deepEqual(at(data, 14999), ['', 'DD' + letter('I', 254)]);
   assert.deepEqual(at(data, 15000), ['', '']);
   assert.deepEqual(at(data, 20400), ['', 'DDD' + letter('I', 253)]);
+});
+
+// BACKOFF pressed twice: a W that backs off and the other W, which takes the mutex it gave back,
+// show their words in the top pane at once. The pane took each at some moment of its display, so
+// after both it may show either, whichever display ended last, until a display that began after
+// both had ended (REFRESH's emptying here).
+test('two displays of one pane at once: either text may be the one it kept', () => {
+  const data = makeRun({
+    facts: DEADLOCK, presses: [[0, 'BACKOFF'], [50000, 'BACKOFF'], [400000, 'REFRESH', true]],
+    writers: [
+      { letter: 'W', pane: 'top', press: 1, start: 100, firstStore: null, end: null,
+        message: { t: 200000, text: 'backs off' } },
+      { letter: 'W', pane: 'top', press: 2, start: 50100, firstStore: null, end: null,
+        message: { t: 200100, text: 'holds A, waits for B' } },
+    ],
+  });
+  const [top] = paneHistories(decodeRun(data));
+  const between = (from, to) => changesBetween(top.changes, from, to).map((change) => change.text);
+  assert.equal(textAt(top.changes, 300000), 'holds A, waits for B');
+  assert.deepEqual(between(300000, 300000), ['backs off', 'holds A, waits for B']);
+  assert.deepEqual(between(199999, 199999), ['']);
+  assert.deepEqual(between(400001, 500000), ['']);
 });
