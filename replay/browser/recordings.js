@@ -3,8 +3,9 @@
 // the page's own, under 1 MB, and at #t=X each pane shows the text the page's data says it showed
 // at X. That data agrees with samples.tsv to within a sample: every sampled text is one the log
 // says the pane showed between the sample before and the one after it, or was being given then
-// (a display's span, from its start to its logged end). The sampler reads a pane now and then
-// and misses texts that came and went between two readings. And a display copies
+// (a display's span, from its start to its logged end), or may have been kept then (of two
+// displays whose spans overlap, the pane may have taken either last). The sampler reads a pane
+// now and then and misses texts that came and went between two readings. And a display copies
 // the buffer a cell at a time while other writers store: on a busy machine a writer may be held
 // up in mid-copy, so the text on the screen mixes cells from before and after the stores that
 // came meanwhile, which the text rebuilt from the log does not show. Such a sample counts as

@@ -58,7 +58,7 @@ export function paneHistories(run) {
     panes[change.pane].changes.push({ t: change.t, begin: change.begin ?? change.t, until: Infinity,
       text: change.text, message: change.message === true });
   }
-  // In time order, the first such change is the one that ended first.
+  // Of the later changes begun once a change had ended, the first in time order ended first.
   for (const { changes } of panes) {
     changes.forEach((change, i) => {
       let j = i + 1;
