@@ -43,17 +43,6 @@ protected:
         }
         return shown;
     }
-
-    void ExpectEndsAtClose(bool escape) {
-        if (escape) {
-            process.PressEscape();
-        } else {
-            Press("CLOSE");
-        }
-        DWORD exitCode = STILL_ACTIVE;
-        ASSERT_TRUE(process.WaitForExit(20000, &exitCode)) << "still running after the close";
-        EXPECT_EQ(exitCode, 0u);
-    }
 };
 
 // As a mutex that is released: one pane grows from the start of the buffer while the other stays

@@ -136,18 +136,6 @@ protected:
         for (const Snapshot& s : timeline) ASSERT_TRUE(NoLetter(s)) << Describe(s);
     }
 
-    // Closes the program with CLOSE or Esc and expects it to end with exit code 0.
-    void ExpectEndsAtClose(bool escape) {
-        if (escape) {
-            process.PressEscape();
-        } else {
-            Press("CLOSE");
-        }
-        DWORD exitCode = STILL_ACTIVE;
-        ASSERT_TRUE(process.WaitForExit(20000, &exitCode)) << "still running after the close";
-        EXPECT_EQ(exitCode, 0u);
-    }
-
     static inline const Snapshot kDeadlocked = {"holds A, waits for B", "holds B, waits for A"};
 };
 

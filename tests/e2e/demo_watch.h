@@ -118,6 +118,18 @@ public:
         });
     }
 
+    // Ends the program with CLOSE, or Esc when escape, and expects it to end with exit code 0.
+    void ExpectEndsAtClose(bool escape) {
+        if (escape) {
+            process.PressEscape();
+        } else {
+            Press("CLOSE");
+        }
+        DWORD exitCode = STILL_ACTIVE;
+        ASSERT_TRUE(process.WaitForExit(20000, &exitCode)) << "still running after the close";
+        EXPECT_EQ(exitCode, 0u);
+    }
+
     // Presses REFRESH; false, with the reason added to the test's failures, when it did not empty
     // every pane: right after the click, each pane is empty or shows a text it did not show just
     // before, which only a writer's display since the click can have put there. (Not for a pane
