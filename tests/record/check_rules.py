@@ -32,27 +32,30 @@ import sys
 PAUSE_MS = 10
 APPENDS = 128  # an appender's letters, one round its loop each (an "append" line of its code)
 
+
+def program_row(table, program):
+    """The program's row of the table."""
+    return next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+
+
 # What each press guarantees, from the program table: its writers (letter, pane, what it waits
 # for in words, "" for nothing) and its rules.
-def press_facts(table, program):
-    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+def press_facts(row):
     pane_of = {pane["letter"]: pane["place"] for pane in row["panes"]}
     return {b["caption"]: ([(w["letter"], pane_of[w["letter"]], w["waits"]) for w in b["writers"]],
                            b.get("rules", {}))
             for b in row["buttons"] if b["writers"]}
 
 
-def appending_buttons(table, program):
+def appending_buttons(row):
     """The buttons whose writers append: their code stores once round a loop."""
-    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
     return {b["caption"] for b in row["buttons"]
             if any(line["step"] == "append" for w in b["writers"] for line in w["code"])}
 
 
-def pass_letters(table, program):
+def pass_letters(row):
     """Each press's writers' letters per pass, by caption and letter: 256, or what the code's
     letter line says ("for cells 0 to 127": 128)."""
-    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
     letters = {}
     for b in row["buttons"]:
         for w in b["writers"]:
@@ -67,8 +70,7 @@ def pass_letters(table, program):
 
 # The letters of the writers whose code makes a pass over the buffer, storing, reading or
 # appending; a queue's threads put and take letters instead.
-def passing(table, program):
-    row = next(p for p in json.load(open(table))["programs"] if p["name"] == program)
+def passing(row):
     return {w["letter"] for b in row["buttons"] for w in b["writers"]
             if any(line["step"] in ("letter", "read", "append") for line in w["code"])}
 
@@ -98,10 +100,11 @@ def most_at_once(spans):
 
 def main(table, path, program, steps, cut):
     events = json.load(open(path))["traceEvents"]
-    facts = press_facts(table, program)
-    appenders = appending_buttons(table, program)
-    letters_of = pass_letters(table, program)
-    passers = passing(table, program)
+    row = program_row(table, program)
+    facts = press_facts(row)
+    appenders = appending_buttons(row)
+    letters_of = pass_letters(row)
+    passers = passing(row)
     names = {e["tid"]: e["args"]["name"] for e in events
              if e.get("ph") == "M" and e["name"] == "thread_name"}
     writers = {}  # tid -> {"letter", "pane", "press", "caption", "slices": {name: [(from, to, e)]}}
