@@ -69,15 +69,13 @@ bool StopRequested() { return ::WaitForSingleObject(StopEvent(), 0) == WAIT_OBJE
 WaitResult WaitForAll(DWORD count, const HANDLE* objects, DWORD pollMs) {
     for (;;) {
         DWORD result = ::WaitForMultipleObjects(count, objects, TRUE, pollMs);
-        if (result != WAIT_TIMEOUT && !TookAll(result, count)) return WaitResult::kStopped;
-        if (!StopRequested()) {
-            if (result != WAIT_TIMEOUT) return WaitResult::kTaken;
-            continue;
+        bool took = TookAll(result, count);
+        if (!took && result != WAIT_TIMEOUT) return WaitResult::kStopped;  // the wait failed
+        if (StopRequested()) {
+            for (DWORD i = 0; took && i < count; ++i) ::ReleaseMutex(objects[i]);
+            return WaitResult::kStopped;
         }
-        if (result != WAIT_TIMEOUT) {
-            for (DWORD i = 0; i < count; ++i) ::ReleaseMutex(objects[i]);
-        }
-        return WaitResult::kStopped;
+        if (took) return WaitResult::kTaken;
     }
 }
 }  // namespace
